@@ -1,0 +1,11 @@
+// Everything that a host of the Orvalt disc-authoring engine needs.
+#pragma once
+
+#include "orvalt/base.h"
+#include "orvalt/byte_stream.h"
+#include "orvalt/classes.h"
+#include "orvalt/com_ptr.h"
+#include "orvalt/copyright_file.h"
+#include "orvalt/progress.h"
+#include "orvalt/results.h"
+#include "orvalt/share_log.h"

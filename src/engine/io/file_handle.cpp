@@ -1,0 +1,184 @@
+#include "engine/io/file_handle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/io/file_system.h"
+
+namespace orvalt {
+namespace {
+
+using platform::OpenMode;
+
+constexpr size_t kBufferBytes = size_t{256} * 1024;
+constexpr size_t kFirstReadAheadBytes = 4096;
+
+/// From this size on, a system call costs less than a copy through the buffer.
+constexpr size_t kDirectBytes = size_t{32} * 1024;
+
+constexpr uint64_t kUnknownPosition = UINT64_MAX;
+
+}  // namespace
+
+HRESULT CFileHandle::Create(PathRef path, bool readWrite) {
+  return OpenAs(path, readWrite ? OpenMode::kCreateReadWrite : OpenMode::kCreateWriteOnly,
+                ORV_E_CREATE);
+}
+
+HRESULT CFileHandle::Open(PathRef path, bool readWrite) {
+  return OpenAs(path, readWrite ? OpenMode::kReadWrite : OpenMode::kRead, ORV_E_OPEN);
+}
+
+HRESULT CFileHandle::OpenAs(PathRef path, OpenMode mode, HRESULT genericCode) {
+  Discard();
+  return MapFileError(m_file.Open(path, mode), genericCode);
+}
+
+HRESULT CFileHandle::Read(std::span<uint8_t> buffer, size_t* read) {
+  *read = 0;
+  if (m_dirty) RETURN_IF_FAILED(Flush());
+  while (*read < buffer.size()) {
+    size_t count = 0;
+    RETURN_IF_FAILED(ReadSome(buffer.subspan(*read), &count));
+    if (count == 0) break;
+    *read += count;
+    m_position += count;
+  }
+  return S_OK;
+}
+
+HRESULT CFileHandle::ReadExact(std::span<uint8_t> buffer) {
+  size_t read = 0;
+  RETURN_IF_FAILED(Read(buffer, &read));
+  return read == buffer.size() ? S_OK : ORV_E_READ;
+}
+
+HRESULT CFileHandle::ReadSome(std::span<uint8_t> buffer, size_t* read) {
+  const uint64_t bufferEnd = m_bufferStart + m_buffered;
+  if (m_position < m_bufferStart || m_position >= bufferEnd) {
+    if (buffer.size() >= kDirectBytes) return ReadFromSystem(buffer, read);
+
+    const size_t readAhead = m_position == bufferEnd ? 2 * m_readAhead : 0;
+    m_readAhead =
+        std::clamp(readAhead, std::max(buffer.size(), kFirstReadAheadBytes), kBufferBytes);
+    RETURN_IF_FAILED(AllocateBuffer());
+    m_bufferStart = m_position;
+    m_buffered = 0;
+    RETURN_IF_FAILED(ReadFromSystem({m_buffer.get(), m_readAhead}, &m_buffered));
+  }
+  const auto offset = static_cast<size_t>(m_position - m_bufferStart);
+  *read = std::min(buffer.size(), m_buffered - offset);
+  std::memcpy(buffer.data(), m_buffer.get() + offset, *read);
+  return S_OK;
+}
+
+HRESULT CFileHandle::Write(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= kDirectBytes || !IsOpen()) return WriteThrough(bytes);
+  if (bytes.empty()) return m_writeFailure;
+
+  const bool continuesBuffer = m_dirty && m_position == m_bufferStart + m_buffered;
+  if (!continuesBuffer || bytes.size() > kBufferBytes - m_buffered) {
+    RETURN_IF_FAILED(Flush());
+    m_writeFailure = AllocateBuffer();
+    RETURN_IF_FAILED(m_writeFailure);
+    m_bufferStart = m_position;
+    m_dirty = true;
+  }
+  std::memcpy(m_buffer.get() + m_buffered, bytes.data(), bytes.size());
+  m_buffered += bytes.size();
+  m_position += bytes.size();
+  return S_OK;
+}
+
+HRESULT CFileHandle::WriteThrough(std::span<const uint8_t> bytes) {
+  RETURN_IF_FAILED(Flush());
+  m_writeFailure = WriteToSystem(m_position, bytes);
+  RETURN_IF_FAILED(m_writeFailure);
+  m_position += bytes.size();
+  return S_OK;
+}
+
+HRESULT CFileHandle::WriteZeros(uint64_t count) {
+  static constexpr uint8_t kZeros[4096] = {};
+  while (count > 0) {
+    const auto piece = static_cast<size_t>(std::min<uint64_t>(count, sizeof kZeros));
+    RETURN_IF_FAILED(Write({kZeros, piece}));
+    count -= piece;
+  }
+  return S_OK;
+}
+
+HRESULT CFileHandle::Seek(uint64_t position) {
+  // The system's own pointer moves when it is needed.
+  if (!IsOpen() || position > INT64_MAX) return ORV_E_READ;
+  m_position = position;
+  return S_OK;
+}
+
+HRESULT CFileHandle::SeekEnd(uint64_t* position) {
+  uint64_t size = 0;
+  RETURN_IF_FAILED(GetSize(&size));
+  if (position) *position = size;
+  return Seek(size);
+}
+
+HRESULT CFileHandle::GetSize(uint64_t* size) {
+  RETURN_IF_FAILED(MapFileError(m_file.GetSize(size), ORV_E_READ));
+  if (m_dirty) *size = std::max(*size, m_bufferStart + m_buffered);
+  return S_OK;
+}
+
+HRESULT CFileHandle::Flush() {
+  if (m_dirty) m_writeFailure = WriteToSystem(m_bufferStart, {m_buffer.get(), m_buffered});
+  m_dirty = false;
+  m_buffered = 0;
+  return m_writeFailure;
+}
+
+HRESULT CFileHandle::Close() {
+  const HRESULT flushed = Flush();
+  const HRESULT closed = MapFileError(m_file.Close(), ORV_E_WRITE);
+  Discard();
+  return FAILED(flushed) ? flushed : closed;
+}
+
+void CFileHandle::Discard() {
+  static_cast<void>(m_file.Close());
+  m_position = m_systemPosition = m_bufferStart = 0;
+  m_buffered = m_readAhead = 0;
+  m_dirty = false;
+  m_writeFailure = S_OK;
+}
+
+HRESULT CFileHandle::AllocateBuffer() {
+  if (!m_buffer) m_buffer.reset(new (std::nothrow) uint8_t[kBufferBytes]);
+  return m_buffer ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CFileHandle::MoveSystemTo(uint64_t position) {
+  // Until the transfer that follows has succeeded, the pointer may be anywhere.
+  if (std::exchange(m_systemPosition, kUnknownPosition) == position) return S_OK;
+  return MapFileError(m_file.Seek(position), ORV_E_READ);
+}
+
+HRESULT CFileHandle::ReadFromSystem(std::span<uint8_t> buffer, size_t* read) {
+  RETURN_IF_FAILED(MoveSystemTo(m_position));
+  RETURN_IF_FAILED(MapFileError(m_file.Read(buffer, read), ORV_E_READ));
+  m_systemPosition = m_position + *read;
+  return S_OK;
+}
+
+HRESULT CFileHandle::WriteToSystem(uint64_t position, std::span<const uint8_t> bytes) {
+  RETURN_IF_FAILED(MoveSystemTo(position));
+  for (auto rest = bytes; !rest.empty();) {
+    size_t written = 0;
+    RETURN_IF_FAILED(MapFileError(m_file.Write(rest, &written), ORV_E_WRITE));
+    if (written == 0) return ORV_E_WRITE;
+    rest = rest.subspan(written);
+  }
+  m_systemPosition = position + bytes.size();
+  return S_OK;
+}
+
+}  // namespace orvalt

@@ -1,0 +1,15 @@
+#include "module/object_map.h"
+
+#include "engine/log/share_log.h"
+#include "orvalt/classes.h"
+
+namespace orvalt {
+
+std::span<const ObjectEntry> ObjectMap() {
+  static constexpr ObjectEntry kEntries[] = {
+      {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
+  };
+  return kEntries;
+}
+
+}  // namespace orvalt

@@ -1,0 +1,119 @@
+// The system's files and folders, unbuffered. The engine uses them through engine/io.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/text.h"
+#include "platform/time.h"
+
+namespace orvalt {
+
+/// A borrowed narrow or wide path, so that one function serves both. A null path names no file.
+struct PathRef {
+  PathRef(const char* path) : narrow(path) {}
+  PathRef(const WCHAR* path) : wide(path) {}
+  PathRef(const std::string& path) : narrow(path.c_str()) {}
+  PathRef(const WideString& path) : wide(path.c_str()) {}
+
+  std::string ToNarrow() const { return wide ? platform::Narrow(wide) : narrow ? narrow : ""; }
+  WideString ToWide() const { return wide ? wide : platform::Widen(narrow ? narrow : ""); }
+
+  const char* narrow = nullptr;
+  const WCHAR* wide = nullptr;
+};
+
+struct FileInfo {
+  uint64_t size = 0;
+  DiscFileTime lastWrite;
+  uint64_t lastWriteUtc = 0;  // 100 ns units since 1601
+  bool isFolder = false;
+};
+
+/// Tells files apart whatever path, link or spelling leads to them.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+enum class [[nodiscard]] FileError { kNone, kNotFound, kNoMemory, kDiskFull, kNoMoreFiles, kOther };
+
+enum class OpenMode {
+  kRead,
+  kReadSequentially,
+  kReadWrite,
+  kCreateWriteOnly,  // creates or truncates
+  kCreateReadWrite,
+};
+
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() { static_cast<void>(Close()); }
+
+  FileError Open(PathRef path, OpenMode mode);
+  FileError Close();
+  bool IsOpen() const { return m_handle != kClosed; }
+
+  /// Each may move fewer bytes than asked; reading none means the end of the file.
+  FileError Read(std::span<uint8_t> buffer, size_t* read);
+  FileError Write(std::span<const uint8_t> bytes, size_t* written);
+  FileError Seek(uint64_t position);
+  FileError GetSize(uint64_t* size);
+
+ private:
+  static constexpr intptr_t kClosed = -1;
+  intptr_t m_handle = kClosed;
+};
+
+template <class String>
+struct FolderEntry {
+  String name;
+  bool isFolder = false;
+};
+
+/// Lists a folder, "." and ".." included. Windows gives the file system's order; elsewhere the
+/// names come sorted without regard to case, as NTFS gives them.
+class FolderReader {
+ public:
+  FolderReader();
+  ~FolderReader();
+
+  FileError Open(PathRef folder);
+  /// Takes names of the kind that Open was given; kNoMoreFiles after the last.
+  FileError Next(FolderEntry<std::string>* entry);
+  FileError Next(FolderEntry<WideString>* entry);
+
+ private:
+  struct Search;
+  std::unique_ptr<Search> m_search;
+};
+
+FileError QueryFile(PathRef path, FileInfo* info);
+FileError QueryIdentity(PathRef path, FileIdentity* identity);
+bool IsFolder(const char* path);
+/// Allocates no memory for a narrow path, so that it can clean up after a failed allocation.
+FileError Remove(PathRef path) noexcept;
+FileError RemoveTree(const char* path);
+
+/// A seam for tests: when set, the hook runs before every file operation but a removal, and an
+/// answer other than kNone fails the operation with that error.
+using FileFaultHook = FileError (*)();
+void SetFileFaultHook(FileFaultHook hook);
+FileError InjectedFault();
+
+}  // namespace platform
+}  // namespace orvalt

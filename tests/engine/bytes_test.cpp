@@ -1,0 +1,78 @@
+#include "engine/io/block_mem_stream.h"
+#include "engine/io/buffers.h"
+#include "engine/io/field_reader.h"
+#include "engine/io/field_writer.h"
+#include "engine/io/wide_str.h"
+#include "support/engine.h"
+
+namespace orvalt::test {
+namespace {
+
+TEST(TimeStamp, CarriesPrefixAndMarkerBits) {
+  Bytes field(kTimeStampBytes);
+  WritePtsOfPair(0, field.data());
+  EXPECT_EQ(field, (Bytes{0x31, 0x00, 0x01, 0x00, 0x01}));
+  WriteDtsField(0xFFFFFFFF, field.data());
+  EXPECT_EQ(field, (Bytes{0x17, 0xFF, 0xFF, 0xFF, 0xFF}));
+  WritePtsAlone(90000, field.data());
+  EXPECT_EQ(field, (Bytes{0x21, 0x00, 0x05, 0xBF, 0x21}));
+}
+
+TEST(FieldWriter, GrowsAVectorButNeverOverrunsASpan) {
+  Bytes bytes = {9};
+  FieldWriter writer = FieldWriter::Appending(bytes);
+  writer.Both16(0x0102).Text("abc", 2).Text("d", 2, ' ').At(10).Be24(0x030405).At(0).U8(7);
+  EXPECT_EQ(bytes, (Bytes{9, 7, 1, 1, 2, 'a', 'b', 'd', ' ', 0, 0, 3, 4, 5}));
+  EXPECT_THROW(FieldWriter(bytes).At(11).Be32(0), std::out_of_range);
+}
+
+TEST(FieldReader, StaysFailedAfterAnOverrun) {
+  const Bytes bytes = {1, 2, 3, 4, 5};
+  FieldReader reader(bytes);
+  EXPECT_EQ(reader.Be16(), 0x0102);
+  EXPECT_EQ(reader.Le16(), 0x0403);
+  EXPECT_TRUE(reader.Ok());
+  EXPECT_EQ(reader.Be16(), 0);
+  EXPECT_EQ(reader.At(0).U8(), 0);
+  EXPECT_FALSE(reader.Ok());
+}
+
+TEST(BlockMemStream, OverwritesGrowsAndPads) {
+  CBlockMemStream stream;
+  ASSERT_OK(stream.Write(Bytes(2049, 1)));
+  stream.Seek(2047);
+  ASSERT_OK(stream.WriteZeros(1));
+  ASSERT_OK(stream.PadToBlock());
+  ASSERT_OK(stream.PadToBlock());
+  EXPECT_EQ(stream.Length(), 4096U);
+
+  Bytes bytes(4);
+  stream.Seek(2046);
+  EXPECT_EQ(stream.Read(bytes), 4U);
+  EXPECT_EQ(bytes, (Bytes{1, 0, 1, 0}));
+  stream.Seek(5000);
+  EXPECT_EQ(stream.Read(bytes), 0U);
+}
+
+TEST(HeapBlock, ZeroFillsAndReportsAFailedAllocation) {
+  CHeapBlock block;
+  ASSERT_OK(block.Alloc(1));
+  block[0] = 7;
+  ASSERT_OK(block.Resize(2));
+  EXPECT_RESULT(block.Resize(SIZE_MAX), E_OUTOFMEMORY);
+  EXPECT_TRUE(SameBytes(block, Bytes{7, 0}));
+  ASSERT_OK(block.Alloc(2));
+  EXPECT_TRUE(SameBytes(block, Bytes{0, 0}));
+}
+
+TEST(WideStr, TellsUnsetFromEmpty) {
+  CWideStr text;
+  EXPECT_TRUE(text.Equals(nullptr) && text.Less(ORVALT_WIDE("")) && !text.Equals(ORVALT_WIDE("")));
+  text.AppendA("A");
+  EXPECT_TRUE(text.Less(ORVALT_WIDE("B")) && !text.Less(nullptr) && text.IsLatin1());
+  text.Append(ORVALT_WIDE("\u0100"));
+  EXPECT_TRUE(text.Equals(ORVALT_WIDE("A\u0100")) && !text.IsLatin1());
+}
+
+}  // namespace
+}  // namespace orvalt::test

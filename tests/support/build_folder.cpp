@@ -1,0 +1,7 @@
+#include "support/build_folder.h"
+
+namespace orvalt::test {
+
+std::string BuildFolder() { return ORVALT_BUILD_FOLDER "/"; }
+
+}  // namespace orvalt::test

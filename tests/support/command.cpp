@@ -1,0 +1,61 @@
+#include "support/command.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "orvalt/base.h"
+#include "support/build_folder.h"
+#include "support/files.h"
+
+namespace orvalt::test {
+namespace {
+
+/// Runs a script whose last act is to create the file `doneMarker`.
+void RunScript(const std::string& script, const std::string& doneMarker) {
+#ifdef _WIN32
+  // Wine can start a Linux program but gives no handle to wait on.
+  std::string commandLine = "sh " + script;
+  STARTUPINFOA startup = {.cb = sizeof startup};
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    throw std::runtime_error("cannot start the shell; these tests need Wine");
+  }
+  while (!Exists(doneMarker)) Sleep(10);
+#else
+  if (std::system(("sh " + script).c_str()) != 0 || !Exists(doneMarker)) {
+    throw std::runtime_error("cannot run the shell");
+  }
+#endif
+}
+
+}  // namespace
+
+CommandResult RunCommand(const std::string& command) {
+  const TempFolder folder;
+  folder.Write("command", command + "\n");
+  const std::string script = folder.Write(
+      "run", "export LC_ALL=C.UTF-8 PATH=" + Quote(LinuxBuildFolder() + "tests/readers") +
+                 ":\"$PATH\"\ncd " + folder.Path() +
+                 "\nsh command </dev/null >output 2>&1\necho $? >status\n: >done\n");
+  RunScript(script, folder / "done");
+  return {std::stoi(LoadText(folder / "status")), LoadText(folder / "output")};
+}
+
+std::string MustRun(const std::string& command) {
+  const auto [status, output] = RunCommand(command);
+  if (status != 0) {
+    throw std::runtime_error(command + "\nended with " + std::to_string(status) + ":\n" + output);
+  }
+  return output;
+}
+
+std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (const char character : word) {
+    quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+  }
+  return quoted + "'";
+}
+
+}  // namespace orvalt::test

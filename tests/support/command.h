@@ -1,0 +1,23 @@
+// Runs the encoders and independent readers. They are Linux programs, also when the test itself
+// runs under Wine. Those built from tests/readers are on the path too.
+#pragma once
+
+#include <string>
+
+namespace orvalt::test {
+
+struct CommandResult {
+  int status = 0;
+  std::string output;  // standard output and standard error together
+};
+
+/// Runs a line of the POSIX shell.
+CommandResult RunCommand(const std::string& command);
+
+/// Gives the output of a command that must succeed; otherwise throws, which fails the test.
+std::string MustRun(const std::string& command);
+
+/// One word of a command line.
+std::string Quote(const std::string& word);
+
+}  // namespace orvalt::test
