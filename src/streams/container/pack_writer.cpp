@@ -1,0 +1,188 @@
+#include "streams/container/pack_writer.h"
+
+#include <cmath>
+
+namespace orvalt {
+namespace {
+
+constexpr uint32_t kStartCodePrefix = 0x000001;
+constexpr uint8_t kFillByte = 0xFF;
+constexpr uint8_t kMpeg1NoTimeStamp = 0x0F;
+constexpr uint8_t kMpeg1ScrPrefix = 0b0010;
+constexpr uint32_t kScrExtensionPerTick = 300;
+
+/// The two flag bytes and PES_header_data_length.
+constexpr size_t kMpeg2FlagBytes = 3;
+constexpr size_t kStdBufferBytes = 2;
+constexpr size_t kStreamIdExtensionBytes = 2;
+constexpr size_t kSystemHeaderFieldBytes = 6;
+constexpr size_t kStreamBoundBytes = 3;
+
+constexpr uint32_t Bit(bool set, int position) { return set ? 1U << position : 0; }
+
+constexpr uint32_t StdBufferField(uint32_t prefix, StdBuffer buffer) {
+  return prefix << 14 | Bit(buffer.inKilobytes, 13) | (buffer.size & 0x1FFF);
+}
+
+/// A 22-bit rate between two marker bits.
+constexpr uint32_t MarkedRate(uint32_t rate) { return 1U << 23 | rate << 1 | 1; }
+
+/// The low 32 bits; bit 32 of a time field is always 0.
+uint32_t WholeTicks(double time) {
+  return static_cast<uint32_t>(static_cast<int64_t>(std::floor(time)));
+}
+
+void WriteMpeg2Scr(FieldWriter& out, double scr) {
+  const uint64_t base = WholeTicks(scr);
+  const auto extension = static_cast<uint64_t>((scr - std::floor(scr)) * kScrExtensionPerTick);
+  constexpr uint64_t kPrefixAndMarkers = 0x4400'0400'0401;
+  const uint64_t field = kPrefixAndMarkers | (base >> 30) << 43 | (base >> 15 & 0x7FFF) << 27 |
+                         (base & 0x7FFF) << 11 | extension << 1;
+  out.Be16(field >> 32).Be32(field);
+}
+
+size_t TimeStampBytes(const PesHeader& header) {
+  if (!header.pts) return 0;
+  return header.dts ? 2 * kTimeStampBytes : kTimeStampBytes;
+}
+
+bool HasExtension(const PesHeader& header) { return header.buffer || header.streamIdExtension; }
+
+size_t Mpeg2OptionalBytes(const PesHeader& header) {
+  return TimeStampBytes(header) + (HasExtension(header) ? 1 : 0) +
+         (header.buffer ? kStdBufferBytes : 0) +
+         (header.streamIdExtension ? kStreamIdExtensionBytes : 0);
+}
+
+}  // namespace
+
+size_t PesHeaderBytes(const PesHeader& header, MpegSystem system) {
+  if (system == MpegSystem::kMpeg2) {
+    return kPacketPrefixBytes + kMpeg2FlagBytes + Mpeg2OptionalBytes(header);
+  }
+  return kPacketPrefixBytes + (header.buffer ? kStdBufferBytes : 0) +
+         (header.pts ? TimeStampBytes(header) : sizeof kMpeg1NoTimeStamp);
+}
+
+void StampScr(std::span<uint8_t> pack, double scr) {
+  WriteMpeg2Scr(FieldWriter(pack).At(kStartCodeBytes), scr);
+}
+
+void StampPtsAndDts(std::span<uint8_t> pack, uint32_t pts, uint32_t dts) {
+  FieldWriter out(pack);
+  out.At(kMpeg2PackHeaderBytes + kPacketPrefixBytes + kMpeg2FlagBytes);
+  WritePtsOfPair(pts, out.Take(kTimeStampBytes).data());
+  WriteDtsField(dts, out.Take(kTimeStampBytes).data());
+}
+
+bool HasSystemHeader(std::span<const uint8_t> pack) {
+  return pack.size() >= kMpeg2PackHeaderBytes + kStartCodeBytes &&
+         ReadBigEndian(&pack[kMpeg2PackHeaderBytes], kStartCodeBytes) ==
+             (kStartCodePrefix << 8 | kSystemHeaderId);
+}
+
+PackWriter& PackWriter::WritePackHeader(uint32_t muxRate, double scr) {
+  StartCode(kPackHeaderId);
+  if (m_system == MpegSystem::kMpeg1) {
+    WriteTimeStamp(kMpeg1ScrPrefix, WholeTicks(scr), m_out.Take(kTimeStampBytes).data());
+    m_out.Be24(MarkedRate(muxRate));
+  } else {
+    WriteMpeg2Scr(m_out, scr);
+    m_out
+        .Be24(muxRate << 2 | 0b11)  // program_mux_rate, two markers
+        .U8(0xF8);                  // reserved, pack_stuffing_length 0
+  }
+  return *this;
+}
+
+PackWriter& PackWriter::WriteSystemHeader(const SystemHeader& header) {
+  StartCode(kSystemHeaderId)
+      .Be16(kSystemHeaderFieldBytes + kStreamBoundBytes * header.streams.size())
+      .Be24(MarkedRate(header.rateBound))
+      .U8(header.audioBound << 2 | Bit(header.constrained, 0))  // fixed_flag is 0
+      .U8(0xE0 | header.videoBound)                             // both lock flags, marker
+      .U8(Bit(header.packetRateRestriction, 7) | 0x7F);         // reserved
+  for (const StreamBound& stream : header.streams) {
+    m_out.U8(stream.streamId).Be16(StdBufferField(0b11, stream.buffer));
+  }
+  return *this;
+}
+
+std::span<uint8_t> PackWriter::WritePacket(const PesHeader& header, size_t payloadBytes,
+                                           size_t stuffing) {
+  const size_t packetBytes = PesHeaderBytes(header, m_system) + stuffing + payloadBytes;
+  StartCode(header.streamId).Be16(packetBytes - kPacketPrefixBytes);
+  if (m_system == MpegSystem::kMpeg1) {
+    WriteMpeg1Fields(header, stuffing);
+  } else {
+    WriteMpeg2Fields(header, stuffing);
+  }
+  return m_out.Take(payloadBytes);
+}
+
+std::span<uint8_t> PackWriter::WriteLastPacket(const PesHeader& header, size_t payloadBytes,
+                                               size_t maxStuffing) {
+  const size_t spare = PayloadRoom(header) - payloadBytes;
+  const auto payload = WritePacket(header, payloadBytes, spare <= maxStuffing ? spare : 0);
+  WritePadding();
+  return payload;
+}
+
+std::span<uint8_t> PackWriter::WritePrivateStream2Packet(size_t payloadBytes) {
+  return StartCode(kPrivateStream2Id).Be16(payloadBytes).Take(payloadBytes);
+}
+
+PackWriter& PackWriter::WritePadding() {
+  if (const size_t room = Room(); room >= kPacketPrefixBytes) {
+    StartCode(kPaddingStreamId).Be16(room - kPacketPrefixBytes);
+    if (m_system == MpegSystem::kMpeg1 && Room() > 0) m_out.U8(kMpeg1NoTimeStamp);
+  }
+  m_out.Fill(Room(), kFillByte);
+  return *this;
+}
+
+PackWriter& PackWriter::WriteProgramEnd() {
+  StartCode(kProgramEndId);
+  return *this;
+}
+
+FieldWriter& PackWriter::StartCode(uint8_t id) { return m_out.Be24(kStartCodePrefix).U8(id); }
+
+void PackWriter::WriteMpeg1Fields(const PesHeader& header, size_t stuffing) {
+  m_out.Fill(stuffing, kFillByte);
+  if (header.buffer) m_out.Be16(StdBufferField(0b01, *header.buffer));
+  WriteTimeStamps(header);
+  if (!header.pts) m_out.U8(kMpeg1NoTimeStamp);
+}
+
+void PackWriter::WriteMpeg2Fields(const PesHeader& header, size_t stuffing) {
+  const bool hasPts = header.pts.has_value();
+  m_out
+      .U8(0x81)  // '10', original_or_copy
+      .U8(Bit(hasPts, 7) | Bit(hasPts && header.dts, 6) | Bit(HasExtension(header), 0))
+      .U8(Mpeg2OptionalBytes(header) + stuffing);  // PES_header_data_length
+  WriteTimeStamps(header);
+  if (HasExtension(header)) {
+    m_out.U8(Bit(header.buffer.has_value(), 4) |             // P-STD_buffer_flag
+             0x0E |                                          // reserved
+             Bit(header.streamIdExtension.has_value(), 0));  // PES_extension_flag_2
+  }
+  if (header.buffer) m_out.Be16(StdBufferField(0b01, *header.buffer));
+  if (header.streamIdExtension) {
+    m_out
+        .U8(0x81)  // marker, PES_extension_field_length 1
+        .U8(*header.streamIdExtension);
+  }
+  m_out.Fill(stuffing, kFillByte);
+}
+
+void PackWriter::WriteTimeStamps(const PesHeader& header) {
+  if (header.pts && header.dts) {
+    WritePtsOfPair(*header.pts, m_out.Take(kTimeStampBytes).data());
+    WriteDtsField(*header.dts, m_out.Take(kTimeStampBytes).data());
+  } else if (header.pts) {
+    WritePtsAlone(*header.pts, m_out.Take(kTimeStampBytes).data());
+  }
+}
+
+}  // namespace orvalt
