@@ -50,6 +50,17 @@ std::string MustRun(const std::string& command) {
   return output;
 }
 
+std::string ExampleCommand(const std::string& name) {
+  const std::string program = BuildFolder() + "examples/" + name;
+#ifdef _WIN32
+  // Without the variables through which Wine's loader talks to a process that it starts itself.
+  return "env -i PATH=\"$PATH\" HOME=\"$HOME\" " + Quote(BuildFolder() + "../../scripts/wine") +
+         " " + Quote(program + ".exe");
+#else
+  return Quote(program);
+#endif
+}
+
 std::string Quote(const std::string& word) {
   std::string quoted = "'";
   for (const char character : word) {

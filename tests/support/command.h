@@ -17,6 +17,9 @@ CommandResult RunCommand(const std::string& command);
 /// Gives the output of a command that must succeed; otherwise throws, which fails the test.
 std::string MustRun(const std::string& command);
 
+/// The start of a command line that runs an example host of this build, such as "make-dvd".
+std::string ExampleCommand(const std::string& name);
+
 /// One word of a command line.
 std::string Quote(const std::string& word);
 

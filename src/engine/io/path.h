@@ -10,7 +10,7 @@ namespace orvalt {
 
 template <class Char>
 constexpr bool IsPathSeparator(Char character) {
-  return character == platform::kPathSeparator || character == '/';
+  return character == '/' || (character == '\\' && platform::kPathSeparator == '\\');
 }
 
 /// What follows the last separator.

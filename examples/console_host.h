@@ -1,0 +1,34 @@
+// What the example hosts share: a progress bar, Ctrl-C, and the report of a failure.
+#pragma once
+
+#include <orvalt/orvalt.h>
+
+#include <string>
+#include <vector>
+
+/// Thrown for a command line that makes no sense; the usage text is printed.
+struct UsageError {};
+
+/// Ends the job when `result` is a failure. `doing` completes the words "failed to".
+void Check(HRESULT result, const std::string& doing);
+
+template <class Interface>
+orvalt::ComPtr<Interface> Create(REFCLSID clsid) {
+  orvalt::ComPtr<Interface> object;
+  Check(orvalt::CreateObject(clsid, &object), "load the engine");
+  return object;
+}
+
+using Arguments = std::vector<std::string>;
+
+/// Removes "`name` VALUE" from the arguments and gives the value; empty when it is not there.
+std::string TakeOption(Arguments& arguments, const std::string& name);
+
+/// Throws UsageError when an option is left over or fewer than `count` arguments remain.
+void RequireOperands(const Arguments& arguments, size_t count);
+
+/// The body of main. Answers --help, then runs `job` with a sink that draws a progress bar on a
+/// terminal and cancels on Ctrl-C. On failure it prints the engine's error lines and the code's
+/// name. Gives the exit status.
+int RunHost(int argc, char** argv, const char* usage,
+            void (*job)(Arguments arguments, IZprogressSink* progress));

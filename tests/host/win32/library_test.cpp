@@ -1,0 +1,118 @@
+// The DLL as Windows sees it. scripts/test-windows registers it before these tests run.
+
+#include <gmock/gmock.h>
+
+#include "support/command.h"
+#include "support/engine.h"
+
+// Needs the base types that the headers above bring in.
+#include <oleauto.h>
+
+namespace orvalt::test {
+namespace {
+
+using testing::EndsWith;
+
+struct RegisteredClass {
+  CLSID clsid;
+  std::string prefix;
+  std::string name;
+  bool programmable;
+};
+
+const RegisteredClass kClasses[] = {
+    {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true},
+};
+
+/// A text value under HKEY_CLASSES_ROOT.
+std::string RegistryValue(const std::string& key, const char* name = nullptr) {
+  char text[512] = "(missing)";
+  DWORD size = sizeof text;
+  RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size);
+  return text;
+}
+
+bool KeyExists(const std::string& name) {
+  HKEY key = nullptr;
+  return RegOpenKeyA(HKEY_CLASSES_ROOT, name.c_str(), &key) == ERROR_SUCCESS &&
+         RegCloseKey(key) == ERROR_SUCCESS;
+}
+
+std::string GuidText(const GUID& guid) {
+  WCHAR text[39];
+  StringFromGUID2(guid, text, 39);
+  return {text, text + 38};
+}
+
+std::string DescribeDll(const std::string& filter) {
+  return MustRun("i686-w64-mingw32-objdump -p " + Quote(BuiltLibrary("Orvalt")) + " | " + filter);
+}
+
+TEST(Dll, ExportsTheFourEntryPointsAndImportsOnlySystemLibraries) {
+  EXPECT_EQ(DescribeDll(R"(sed -n '/Ordinal.Name Pointer. Table/,/^$/s/^\t\[.*\] //p')"),
+            "DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer\n");
+  EXPECT_EQ(DescribeDll(R"(sed -n 's/.*DLL Name: //p' | tr A-Z a-z | sort | xargs)"),
+            "advapi32.dll kernel32.dll msvcrt.dll oleaut32.dll shell32.dll shlwapi.dll "
+            "version.dll\n");
+}
+
+TEST(Dll, CarriesItsVersionAndName) {
+  const std::string path = BuiltLibrary("Orvalt");
+  EXPECT_GT(GetFileVersionInfoSizeA(path.c_str(), nullptr), 0U);
+  HMODULE resources = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  char name[16] = {};
+  LoadStringA(resources, 100, name, sizeof name);
+  FreeLibrary(resources);
+  EXPECT_STREQ(name, "Orvalt");
+}
+
+TEST(Dll, EveryClassIsRegisteredAndCreatedByItsProgId) {
+  for (const auto& [clsid, prefix, name, programmable] : kClasses) {
+    SCOPED_TRACE(name);
+    const std::string progId = prefix + "." + name;
+    const std::string key = "CLSID\\" + GuidText(clsid);
+    EXPECT_EQ(RegistryValue(progId + "\\CurVer"), progId + ".1");
+    EXPECT_EQ(RegistryValue(key), name + " Class");
+    EXPECT_EQ(RegistryValue(key + "\\ProgID"), progId + ".1");
+    EXPECT_EQ(RegistryValue(key + "\\VersionIndependentProgID"), progId);
+    EXPECT_EQ(KeyExists(key + "\\Programmable"), programmable);
+    EXPECT_THAT(RegistryValue(key + "\\InprocServer32"), EndsWith("\\Orvalt.dll"));
+    EXPECT_EQ(RegistryValue(key + "\\InprocServer32", "ThreadingModel"), "Both");
+    EXPECT_EQ(RegistryValue(key + "\\TypeLib"), GuidText(LIBID_ORVALTLib));
+
+    for (const std::string& id : {progId, progId + ".1"}) {
+      CLSID found = {};
+      ASSERT_OK(CLSIDFromProgID(Wide(id).c_str(), &found));
+      EXPECT_EQ(GuidText(found), GuidText(clsid));
+      EXPECT_TRUE(Create<IUnknown>(found));
+    }
+  }
+}
+
+TEST(Dll, TheTypeLibraryNamesEveryClassWithAnInterfaceThatIsNeverAnswered) {
+  ComPtr<ITypeLib> library;
+  ASSERT_OK(LoadRegTypeLib(LIBID_ORVALTLib, 1, 0, LOCALE_NEUTRAL, library.Put()));
+  for (const RegisteredClass& registered : kClasses) {
+    SCOPED_TRACE(registered.name);
+    ComPtr<ITypeInfo> coclass;
+    BSTR name = nullptr;
+    ASSERT_OK(library->GetTypeInfoOfGuid(registered.clsid, coclass.Put()));
+    ASSERT_OK(coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr));
+    EXPECT_EQ(name, Wide(registered.name));
+    SysFreeString(name);
+
+    HREFTYPE reference = 0;
+    ComPtr<ITypeInfo> declared;
+    TYPEATTR* attributes = nullptr;
+    ASSERT_OK(coclass->GetRefTypeOfImplType(0, &reference));
+    ASSERT_OK(coclass->GetRefTypeInfo(reference, declared.Put()));
+    ASSERT_OK(declared->GetTypeAttr(&attributes));
+    void* answer = nullptr;
+    EXPECT_RESULT(Create<IUnknown>(registered.clsid)->QueryInterface(attributes->guid, &answer),
+                  E_NOINTERFACE);
+    declared->ReleaseTypeAttr(attributes);
+  }
+}
+
+}  // namespace
+}  // namespace orvalt::test
