@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "mux/audio/audio_input.h"
+#include "streams/container/pack_writer.h"
+
+namespace orvalt {
+
+enum class AudioType : uint8_t;
+
+struct AudioPackOptions {
+  uint32_t startPts = 0;
+  uint8_t streamNumber = 0;   // 0 to 7
+  bool useSourcePts = false;  // follow the time stamps of a source program stream
+  bool hdDvd = false;
+  bool secondary = false;
+  bool fixedSecondaryId = false;
+};
+
+struct AudioPackFlags {
+  bool sync = false;  // a frame at or after the sync time begins in the pack
+  bool stop = false;  // the pack ends with the frame that reaches the stop time
+};
+
+/// Cuts an elementary audio stream into packs and keeps their time. A class for each coding finds
+/// the frames and says what stands between the PES header and them.
+class CAudPackStream {
+ public:
+  static std::unique_ptr<CAudPackStream> Create(AudioType type, IMediaStream* stream,
+                                                const AudioPackOptions& options);
+  virtual ~CAudPackStream() = default;
+
+  /// The source is played `repeatCount` more times.
+  [[nodiscard]] HRESULT Init(uint32_t repeatCount);
+  /// These three give S_FALSE at the end of the stream.
+  [[nodiscard]] HRESULT BuildPack(PackSpan pack, AudioPackFlags* flags);
+  [[nodiscard]] HRESULT SkipFrame();
+  /// Takes the next frame out of the stream and leaves the time as it is.
+  [[nodiscard]] HRESULT GetFrame(std::span<const uint8_t>* frame);
+
+  uint32_t StartPts() const { return m_options.startPts; }
+  /// Of the next frame to begin in a pack, and of the last one that did.
+  uint32_t CurrentPts() const { return m_currentPts; }
+  uint32_t LastFramePts() const { return m_lastFramePts; }
+  uint32_t PtsOrigin() const { return m_ptsOrigin; }
+  bool MaySkipLeadingFrames() const { return m_beforeFirstPack; }
+  [[nodiscard]] HRESULT GetProgress(uint32_t* percent) { return m_input.GetProgress(percent); }
+
+  void SetPtsOrigin(uint32_t origin) { m_ptsOrigin = origin; }
+  /// Both hold until they are reached; 0 is none.
+  void SetSyncTime(uint32_t pts) { m_syncPts = pts; }
+  void SetStopTime(uint32_t pts) { m_stopPts = pts; }
+  void MarkFirstPack() { m_firstPack = true; }
+
+ protected:
+  /// How the frames of a stream go into packs.
+  struct Format {
+    uint32_t frameTicks = 0;
+    uint8_t streamId = kPrivateStream1Id;
+    size_t subStreamHeaderBytes = 0;
+    size_t maxPayloadBytes = kSectorBytes;
+    size_t wholeFrameBytes = 0;  // when set, no frame begins in less room than this
+    bool syncBeginsPack = false;
+  };
+
+  /// The audio in one pack.
+  struct Payload {
+    size_t bytes = 0;
+    size_t firstFrameOffset = 0;  // where the first of `frames` begins
+    uint32_t frames = 0;          // that begin in it
+  };
+
+  /// `name` stands at the start of the reader's log lines.
+  CAudPackStream(const char* name, IMediaStream* stream, const AudioPackOptions& options)
+      : m_name(name), m_options(options), m_input(stream) {}
+
+  /// Examines the rewound source, and marks where its frames start.
+  [[nodiscard]] virtual HRESULT Prepare(Format* format) = 0;
+  /// Replaces `frame` by the next one; S_FALSE at the end of the source.
+  [[nodiscard]] virtual HRESULT ReadFrame(std::vector<uint8_t>& frame) = 0;
+  virtual void WriteSubStreamHeader(FieldWriter& out, const Payload& payload) = 0;
+  /// Sets the source at its first frame, at the start and for each repeat.
+  [[nodiscard]] virtual HRESULT Restart() { return m_input.Restart(); }
+  /// How long before its presentation the next frame to begin is decoded.
+  virtual uint32_t DecodeLeadTicks() const { return 0; }
+
+  /// Stops following the source's time stamps; `why` ends the line that says so.
+  void IgnoreSourcePts(const char* why);
+  /// Applies the rule on repeats, for a reader that must do so before Init does.
+  void IgnoreSourcePtsWhenRepeating();
+  /// The sub-stream header of AC-3 and DTS, which also opens that of LPCM.
+  static void WriteFramePointer(FieldWriter& out, uint8_t subStreamId, const Payload& payload,
+                                size_t headerBytesAfter = 0);
+  /// The id of this stream, given the ids of stream 0 as a main and as a secondary stream.
+  uint8_t SubStreamId(uint8_t firstMainId, uint8_t firstSecondaryId) const;
+
+  const char* m_name;
+  AudioPackOptions m_options;
+  AudioInput m_input;
+
+ private:
+  [[nodiscard]] HRESULT StartSourceClock();
+  [[nodiscard]] HRESULT NextFrame();
+  [[nodiscard]] HRESULT ReadTimedFrame();
+  [[nodiscard]] HRESULT FollowSourcePts();
+  [[nodiscard]] HRESULT Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags);
+  bool MayBeginFrame(const Payload& payload, size_t roomBytes) const;
+  bool HoldsSyncFrame(const Payload& payload) const;
+  void AdvanceOneFrame();
+  PesHeader NextPesHeader() const;
+
+  Format m_format;
+  uint32_t m_repeatsLeft = 0;
+  std::vector<uint8_t> m_frame;
+  std::span<const uint8_t> m_unpacked;  // the end of m_frame, whose start is in an earlier pack
+  bool m_ended = false;
+
+  uint32_t m_currentPts = 0;
+  uint32_t m_nextFramePts = 0;
+  uint32_t m_lastFramePts = 0;
+  uint32_t m_ptsOrigin = 0;
+  uint32_t m_syncPts = 0;
+  uint32_t m_stopPts = 0;
+  bool m_stopPending = false;
+  bool m_firstPack = true;
+  bool m_beforeFirstPack = true;
+
+  uint32_t m_lastSourcePts = 0;
+  uint32_t m_sourcePtsOffset = 0;  // modulo 2^32
+};
+
+}  // namespace orvalt
