@@ -83,8 +83,6 @@ class CAudioMuxSource {
   int32_t m_ptsBase = 0;
   uint32_t m_repeatCount = 0;  // plays after the first
   uint32_t m_leadTicks = 0;    // by which a pack may come before its time stamp
-  /// Kept here for the scheduler: in a seamless block, how far the first angle's audio has come.
-  uint32_t m_angle0Limit = 0;
 
  private:
   /// The start time of an earlier VOBU, whose audio had not come when that VOBU ended.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/com/progress.h"
+#include "engine/io/bytes.h"
 #include "engine/io/file_handle.h"
 #include "mux/vob/vob_tables.h"
 
@@ -91,15 +92,14 @@ class CVobFile {
   bool IsLastVobuOfAngle(size_t index) const;
 
  private:
-  std::string PartName(size_t partIndex) const;
+  std::string FileName(size_t partIndex) const;
   size_t PartOf(uint32_t sector) const;
   uint32_t PartStart(size_t partIndex) const;
-  [[nodiscard]] HRESULT MoveTo(uint32_t sector);
+  [[nodiscard]] HRESULT MoveToCursor();
   [[nodiscard]] HRESULT BeginPart();
 
   VobFileOptions m_options;
   std::string m_folder;
-  std::string m_firstName;
   int m_vtsNumber = 0;
   bool m_inParts = false;
 

@@ -36,8 +36,8 @@ class CVobMuxSink final : public IMuxSink, public IMuxPaddingSink {
   std::array<uint32_t, kMaxAngles> m_nAngleFrames = {};  // written so far
 
  private:
-  bool HasReachedSplit(uint64_t count) const;
-  void BeginCell();
+  std::span<uint8_t> BufferedPacks(uint32_t count);
+  void BeginCellIfDue(uint32_t reached);
   void OwePadding();
 
   CVobFile* m_pVobFile;

@@ -121,6 +121,8 @@ struct VobRecord : VobSummary {
     return EncodeBcdTime(standard, frameCount, hdDvd);
   }
   void AddAngleRun(const AngleRun& run) { angleRuns.push_back(run); }
+  /// Whether a VOBU in its range is its own, and not that of another angle.
+  bool Owns(const VobuEntry& vobu) const { return angleCount == 0 || vobu.angleId == angleId; }
 
   /// Entry k is the index in `cells` at which described cell k begins; a layer break may cut one
   /// into several. It has `describedCells` + 1 entries, or none without described cells.

@@ -1,0 +1,80 @@
+#include "mux/vob/vob_mux_sink.h"
+
+#include <utility>
+
+namespace orvalt {
+namespace {
+
+constexpr uint32_t kDvdEccSectors = 16;
+constexpr uint32_t kHdDvdEccSectors = 32;
+static_assert(kHdDvdEccSectors * kSectorBytes <= kVobuBufferBytes);
+
+/// A cell begins after the first VOBU that ends no more than this before the cell's start.
+constexpr uint32_t kSplitToleranceFrames = 4;
+
+}  // namespace
+
+HRESULT CVobMuxSink::Begin() {
+  RETURN_IF_FAILED(m_vobuBuffer.Alloc(kVobuBufferBytes));
+  RETURN_IF_FAILED(m_pVobFile->Flush());
+  m_nAngleFrames = {};
+  if (m_splitPoints.empty()) m_nSplitMode = SplitMode::kNone;
+  if (m_nSplitMode != SplitMode::kNone) {
+    m_splitPoints.front().vobuIndex = 0;
+    m_nNextSplit = 1;
+    m_nStillsPadded = 0;
+  }
+  return S_OK;
+}
+
+HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
+  if (m_bDiscard) return S_OK;
+  uint32_t& angleFrames = m_nAngleFrames.at(m_nAngleIndex);
+  const uint32_t angleId = m_nAngleIdBase + m_nAngleIndex;
+  m_pVobFile->AddVobu({.startFrame = angleFrames,
+                       .frames = static_cast<uint16_t>(vobu.frames),
+                       .angleId = static_cast<uint16_t>(angleId),
+                       .hasVideo = vobu.hasVideo},
+                      vobu.syncMarks);
+  m_pVobFile->AddTmapEntry({angleId, vobu.firstReferenceEnd + 1, vobu.packs, vobu.frames});
+  RETURN_IF_FAILED(m_pVobFile->WritePack(BufferedPacks(vobu.packs)));
+
+  angleFrames += vobu.frames;
+  if (m_nSplitMode == SplitMode::kByFrames) BeginCellIfDue(angleFrames + kSplitToleranceFrames);
+  return S_OK;
+}
+
+HRESULT CVobMuxSink::End() {
+  OwePadding();
+  return S_OK;
+}
+
+std::span<uint8_t> CVobMuxSink::GetPadding(bool stillEnded) {
+  if (stillEnded && m_nSplitMode == SplitMode::kByStills) BeginCellIfDue(++m_nStillsPadded);
+  return BufferedPacks(m_nPendingPadding);
+}
+
+HRESULT CVobMuxSink::WritePadding() {
+  if (m_bDiscard) return S_OK;
+  return m_pVobFile->WritePack(BufferedPacks(std::exchange(m_nPendingPadding, 0)));
+}
+
+std::span<uint8_t> CVobMuxSink::BufferedPacks(uint32_t count) {
+  return std::span(m_vobuBuffer).first(size_t{count} * kSectorBytes);
+}
+
+void CVobMuxSink::BeginCellIfDue(uint32_t reached) {
+  if (m_nNextSplit >= m_splitPoints.size()) return;
+  CellSplitPoint& point = m_splitPoints[m_nNextSplit];
+  if (reached < point.threshold) return;
+  point.vobuIndex = static_cast<uint32_t>(m_pVobFile->Vobus().size());
+  ++m_nNextSplit;
+  OwePadding();
+}
+
+void CVobMuxSink::OwePadding() {
+  const uint32_t sectors = m_pVobFile->TotalSectors();
+  m_nPendingPadding = RoundUp(sectors, m_bHd ? kHdDvdEccSectors : kDvdEccSectors) - sectors;
+}
+
+}  // namespace orvalt
