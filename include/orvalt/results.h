@@ -38,10 +38,51 @@
   X(ORV_E_NAME_NOT_ANSI,      0x800413AD, "the name cannot be written in the ANSI code page") \
   X(ORV_E_SUBPICTURE_SOURCE,  0x800413B5, "a sub-picture source is bad") \
   X(ORV_E_WRONG_MODEL,        0x800413B6, "the call belongs to the other authoring model") \
+  X(ORV_E_NO_TITLES,          0x800413C0, "the disc has no title") \
+  X(ORV_E_TITLE_VIDEO,        0x800413C6, "video attributes differ within a title domain") \
+  X(ORV_E_VTSM_VIDEO,         0x800413C7, "video attributes differ within a title set's menus") \
+  X(ORV_E_VMGM_VIDEO,         0x800413C8, "video attributes differ within the disc's menus") \
+  X(ORV_E_FP_VIDEO,           0x800413C9, "video attributes differ within the first-play domain") \
+  X(ORV_E_VTS_NUMBER,         0x800413CA, "a title set number is out of range") \
+  X(ORV_E_VOB_NUMBER,         0x800413CB, "a VOB or cell number is out of range") \
+  X(ORV_E_DOMAIN,             0x800413CC, "the domain does not exist or cannot have VOBs") \
+  X(ORV_E_TOO_MANY_ANGLES,    0x800413CD, "there are more than 9 angles") \
+  X(ORV_E_UNIT_NUMBER,        0x800413CF, "a language unit number is out of range") \
+  X(ORV_E_PGC_NUMBER,         0x800413D0, "a PGC number is out of range") \
+  X(ORV_E_VTS_TITLE_NUMBER,   0x800413D1, "the number of a title set's title is out of range") \
+  X(ORV_E_TITLE_NUMBER,       0x800413D2, "a title number is out of range") \
+  X(ORV_E_SUBPICTURE_COUNT,   0x800413D3, "there are more than 32 sub-picture streams") \
+  X(ORV_E_TOO_MANY_CELLS,     0x800413D4, "a VOB or PGC has too many cells") \
+  X(ORV_E_AUDIO_COUNT,        0x800413D5, "there are more than 8 audio streams") \
+  X(ORV_E_NO_VTS,             0x800413D6, "the disc has no title set") \
+  X(ORV_E_ENTRY_CELL,         0x800413D7, "a program's entry cell is out of range") \
+  X(ORV_E_PGC_SHARED,         0x800413D8, "a PGC belongs to two titles") \
+  X(ORV_E_PROGRAM_NUMBER,     0x800413D9, "a program number is out of range") \
+  X(ORV_E_PARENTAL_NUMBER,    0x800413DA, "a parental unit number is out of range") \
+  X(ORV_E_BUTTON_GROUP_COUNT, 0x800413DB, "a highlight needs 1 to 3 button groups") \
+  X(ORV_E_NO_BUTTON_GROUPS,   0x800413DC, "a highlight's button groups are missing") \
+  X(ORV_E_BUTTON_COLOR_COUNT, 0x800413DD, "a highlight needs 1 to 3 colour schemes") \
+  X(ORV_E_NO_BUTTON_COLORS,   0x800413DE, "a highlight's colour schemes are missing") \
+  X(ORV_E_BUTTON_COUNT,       0x800413DF, "the number of buttons is out of range") \
+  X(ORV_E_NO_BUTTONS,         0x800413E0, "a button group's buttons are missing") \
+  X(ORV_E_PARENTAL_ROWS,      0x800413E1, "a parental unit needs one row more than title sets") \
+  X(ORV_E_NO_CHAPTERS,        0x800413E2, "a title has no chapter") \
+  X(ORV_E_TITLE_SUBPICTURE,   0x800413E3, "sub-picture streams differ within a title domain") \
+  X(ORV_E_VTSM_SUBPICTURE,    0x800413E4, "sub-picture streams differ within a title set's menus") \
+  X(ORV_E_VMGM_SUBPICTURE,    0x800413E5, "sub-picture streams differ within the disc's menus") \
+  X(ORV_E_FP_SUBPICTURE,      0x800413E6, "sub-picture streams differ within the first-play domain") \
+  X(ORV_E_TITLE_AUDIO,        0x800413E7, "audio streams differ within a title domain") \
+  X(ORV_E_VTSM_AUDIO,         0x800413E8, "audio streams differ within a title set's menus") \
+  X(ORV_E_VMGM_AUDIO,         0x800413E9, "audio streams differ within the disc's menus") \
+  X(ORV_E_FP_AUDIO,           0x800413EA, "audio streams differ within the first-play domain") \
   X(ORV_E_ARCHIVE_SOURCE,     0x800413EB, "a source of the archive is missing") \
   X(ORV_E_ARCHIVE_TOO_LARGE,  0x800413EC, "the archive would reach 4 GiB") \
   X(ORV_E_BAD_EVOB,           0x800413ED, "an EVOB description is bad") \
   X(ORV_E_SEGMENT_MISMATCH,   0x800413EE, "a later video segment of a VOB differs from the first") \
+  X(ORV_E_TITLE_VOB,          0x800413EF, "angles or cells are amiss in a title domain") \
+  X(ORV_E_VTSM_VOB,           0x800413F0, "angles or cells are amiss in a title set's menus") \
+  X(ORV_E_VMGM_VOB,           0x800413F1, "angles or cells are amiss in the disc's menus") \
+  X(ORV_E_FP_VOB,             0x800413F2, "angles or cells are amiss in the first-play domain") \
   X(ORV_E_INTERLEAVE,         0x800413F3, "the angles cannot be interleaved") \
   X(ORV_E_INTERNAL,           0x800413F4, "an internal check failed, or a VOB cannot continue another") \
   X(ORV_E_IMAGE_TYPE,         0x800413F5, "the type of the image file is not supported") \
