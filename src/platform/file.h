@@ -17,6 +17,7 @@ struct PathRef {
   PathRef(const std::string& path) : narrow(path.c_str()) {}
   PathRef(const WideString& path) : wide(path.c_str()) {}
 
+  bool IsNull() const { return !narrow && !wide; }
   std::string ToNarrow() const { return wide ? platform::Narrow(wide) : narrow ? narrow : ""; }
   WideString ToWide() const { return wide ? wide : platform::Widen(narrow ? narrow : ""); }
 
@@ -36,6 +37,8 @@ struct FileIdentity {
   uint64_t volume = 0;
   uint64_t index = 0;
 
+  /// Some network file systems number no file.
+  bool IsKnown() const { return index != 0; }
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -43,8 +46,10 @@ namespace platform {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr bool kPathsHaveDrives = true;
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr bool kPathsHaveDrives = false;
 #endif
 
 enum class [[nodiscard]] FileError { kNone, kNotFound, kNoMemory, kDiskFull, kNoMoreFiles, kOther };
@@ -81,6 +86,9 @@ class File {
 
 template <class String>
 struct FolderEntry {
+  /// Whether this is "." or "..".
+  bool IsDots() const { return name.size() <= 2 && name.find_first_not_of('.') == String::npos; }
+
   String name;
   bool isFolder = false;
 };

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <array>
 #include <functional>
 
+#include "disc/iso9660/iso_records.h"
 #include "disc/iso9660/volume_names.h"
-#include "disc/tree/disc_directory.h"
 
 namespace orvalt {
 
-using Sector = std::array<uint8_t, kSectorBytes>;
-
 /// The sectors before the first volume descriptor.
 inline constexpr uint32_t kSystemAreaSectors = 16;
-
-enum class IsoTree { kIso, kJoliet };
-
-enum class IsoMedium {
-  kCdXa,  // directory records end with the CD-ROM XA field
-  kDvd,   // they end with six bytes for copy management, all zero
-};
 
 /// Lays out and builds the ISO 9660 (ECMA-119) and Joliet structures of a tree. It knows nothing
 /// of the output. Each operation first sorts the tree into the order of the names that it writes.
@@ -35,8 +25,14 @@ class CIsoTreeWriter {
   /// Places the L and M path tables of each tree, then the directories of each tree.
   void Layout(const Place& place);
 
-  Sector MakePvd(const VolumeNames& names, uint32_t volumeSectors) const;
-  Sector MakeJolietSvd(const VolumeNames& names, uint32_t volumeSectors) const;
+  /// `applicationUse` starts the descriptor's field of that name.
+  Sector MakePvd(const VolumeNames& names, uint32_t volumeSectors,
+                 std::span<const uint8_t> applicationUse = {}) const {
+    return MakeDescriptor(IsoTree::kIso, names, volumeSectors, applicationUse);
+  }
+  Sector MakeJolietSvd(const VolumeNames& names, uint32_t volumeSectors) const {
+    return MakeDescriptor(IsoTree::kJoliet, names, volumeSectors, {});
+  }
   /// Both emit in the order of Layout, and nothing of a tree that the volume does not have.
   [[nodiscard]] HRESULT WritePathTables(const Emit& emit);
   [[nodiscard]] HRESULT WriteDirectories(IsoTree tree, const Emit& emit);
@@ -53,7 +49,7 @@ class CIsoTreeWriter {
   std::span<const IsoTree> Trees() const;
   /// The directories breadth-first, sorted by their names in `tree`.
   std::vector<CDiscDirectory*> Sorted(IsoTree tree);
-  Sector MakeDescriptor(IsoTree tree, const VolumeNames& names, uint32_t volumeSectors) const;
+  Sector MakeDescriptor(IsoTree tree, const VolumeNames& names, uint32_t volumeSectors, std::span<const uint8_t> applicationUse) const;
 
   CDiscEntry& m_root;
   IsoMedium m_medium;

@@ -8,8 +8,6 @@
 
 namespace orvalt {
 
-class FolderTrail;
-
 /// The items of one directory of a disc image, and the host's interface to them. The host may add
 /// and remove items between builds, so a builder looks its own entries up anew for each build.
 class CDiscDirectory final : public IDiscDirectory {
@@ -47,7 +45,7 @@ class CDiscDirectory final : public IDiscDirectory {
   CDiscEntry& NewVirtualDir(TextRef name, const DiscFileTime& date);
   CDiscEntry& NewVirtualFile(TextRef name, const DiscFileTime& date);
   /// The file `name` in the source folder of this directory.
-  CDiscEntry& NewFileEntry(TextRef name, const FileInfo& info);
+  CDiscEntry& NewFileEntry(const std::string& name, const FileInfo& info);
   /// Adds none of the folder's content. A failure is also left as the last error.
   [[nodiscard]] HRESULT NewFolderEntry(TextRef name, PathRef path, CDiscEntry** entry);
 
@@ -91,7 +89,7 @@ class CDiscDirectory final : public IDiscDirectory {
     WideString wideName;
   };
 
-  /// Runs a host call: clears the last error first, and leaves a failure there.
+  /// Runs a host call and leaves its failure, or none, as the last error.
   template <class Body>
   HRESULT HostCall(Body&& body);
   [[nodiscard]] HRESULT FailOn(TextRef item, HRESULT result);

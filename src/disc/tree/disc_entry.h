@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,8 @@ class SiblingNames;
 
 /// Borrowed text that is narrow or wide.
 using TextRef = PathRef;
+
+using Sector = std::array<uint8_t, kSectorBytes>;
 
 struct SectorRun {
   uint32_t first = 0;
