@@ -1,5 +1,6 @@
 #include "module/object_map.h"
 
+#include "disc/cd/zdcd_data_cd.h"
 #include "engine/log/share_log.h"
 #include "orvalt/classes.h"
 
@@ -7,6 +8,7 @@ namespace orvalt {
 
 std::span<const ObjectEntry> ObjectMap() {
   static constexpr ObjectEntry kEntries[] = {
+      {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
       {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
   };
   return kEntries;

@@ -27,7 +27,8 @@ HRESULT CCdBuilderBase::WriteTrackTable(CCdXaImageFile& image,
   const auto addStart = [&](const std::string& name, uint32_t sector) {
     const Msf start = Msf::OfSector(sector);
     out.U8(0).U8(start.minute).U8(start.second).U8(start.frame);
-    g_authLog.Printf("%s = %02u:%02u:%02u\n", name.c_str(), start.minute, start.second, start.frame);
+    g_authLog.Printf("%s = %02u:%02u:%02u\n", name.c_str(), start.minute, start.second,
+                     start.frame);
   };
 
   out.Text("ZCDXAIMGtrk").U8(1 + mpegTracks.size());

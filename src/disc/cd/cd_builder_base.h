@@ -9,7 +9,7 @@ namespace orvalt {
 inline constexpr uint32_t kMinTrackSectors = 4 * kCdSectorsPerSecond;
 
 /// What the builders of data CDs, Video CDs and Super Video CDs share beyond the file system: the
-/// log section, the start of a build, the track table and the entries of tracks and segments.
+/// log section, the start of a build and the track table.
 class CCdBuilderBase : public CIsoImageBuilder {
  public:
   /// The body of the COM methods BuildImage and BuildImageW; it may throw.
@@ -17,11 +17,6 @@ class CCdBuilderBase : public CIsoImageBuilder {
                                    IZprogressSink* progress);
 
  protected:
-  struct SegmentFile {
-    uint32_t firstItem = 0;  // the number in its name
-    SectorRun sectors;
-  };
-
   explicit CCdBuilderBase(const char* logTitle) : m_log(logTitle) {}
 
   /// Writes into a local CCdXaImageFile, and ends by closing it.
@@ -34,12 +29,6 @@ class CCdBuilderBase : public CIsoImageBuilder {
   [[nodiscard]] static HRESULT WriteTrackTable(CCdXaImageFile& image,
                                                std::span<const SectorRun> mpegTracks,
                                                uint32_t volumeSectors);
-
-  /// Both go through the files without a source in `directory`, in their order.
-  static void SetTrackExtents(CDiscDirectory& directory, std::span<const SectorRun> mpegTracks);
-  /// `nameFormat` takes the item number as an int.
-  static void SetSegmentFiles(CDiscDirectory& directory, const char* nameFormat,
-                              std::span<const SegmentFile> segments);
 
  private:
   LogSection m_log;

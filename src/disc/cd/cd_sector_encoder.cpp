@@ -125,7 +125,8 @@ uint32_t CCdSectorEncoder::ComputeEdc(std::span<const uint8_t> bytes) {
   for (; bytes.size() >= kEdcSlices; bytes = bytes.subspan(kEdcSlices)) {
     uint32_t next = 0;
     // The bytes that do not depend on the step before come first, so that the steps overlap.
-    for (size_t i = sizeof edc; i < kEdcSlices; ++i) next ^= kEdcTables[kEdcSlices - 1 - i][bytes[i]];
+    for (size_t i = sizeof edc; i < kEdcSlices; ++i)
+      next ^= kEdcTables[kEdcSlices - 1 - i][bytes[i]];
     for (size_t i = 0; i < sizeof edc; ++i) {
       next ^= kEdcTables[kEdcSlices - 1 - i][(edc >> 8 * i ^ bytes[i]) & 0xFF];
     }
@@ -154,14 +155,16 @@ void CCdSectorEncoder::ComputeEccQ(RawSector sector) {
   for (size_t column = 0; column < kColumns; ++column) {
     uint8_t* line = columns[column];
     for (size_t row = 0; row < kRows; ++row) {
-      std::memcpy(line + row * kWordBytes, &matrix[row * kRowBytes + column * kWordBytes], kWordBytes);
+      std::memcpy(line + row * kWordBytes, &matrix[row * kRowBytes + column * kWordBytes],
+                  kWordBytes);
     }
   }
   for (uint8_t* line : columns) std::memcpy(line + kRows * kWordBytes, line, kRows * kWordBytes);
 
   Parity parity;
   for (size_t column = 0; column < kColumns; ++column) {
-    parity.Add(std::span(columns[column]).subspan(column % kRows * kWordBytes).first<Parity::kWidth>());
+    parity.Add(
+        std::span(columns[column]).subspan(column % kRows * kWordBytes).first<Parity::kWidth>());
   }
   parity.Store(matrix.subspan(kRows * kRowBytes));
 }

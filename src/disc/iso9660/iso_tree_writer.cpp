@@ -37,7 +37,8 @@ void CIsoTreeWriter::Layout(const Place& place) {
   const std::vector<CDiscDirectory*> unsorted = m_root.Directory()->AllDirectories();
   for (const IsoTree tree : Trees()) {
     PathTables& tables = m_pathTables[static_cast<size_t>(tree)];
-    tables.bytes = static_cast<uint32_t>(MakePathTable(unsorted, tree, ByteOrder::kBigEndian).size());
+    tables.bytes =
+        static_cast<uint32_t>(MakePathTable(unsorted, tree, ByteOrder::kBigEndian).size());
     tables.lSector = place(SectorsOf(tables.bytes));
     tables.mSector = place(SectorsOf(tables.bytes));
   }
@@ -56,7 +57,8 @@ HRESULT CIsoTreeWriter::WritePathTables(const Emit& emit) {
     for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
       std::vector<uint8_t> table = MakePathTable(directories, tree, order);
       table.resize(RoundUp(table.size(), kSectorBytes));
-      RETURN_IF_FAILED(emit(order == ByteOrder::kBigEndian ? tables.mSector : tables.lSector, table));
+      RETURN_IF_FAILED(
+          emit(order == ByteOrder::kBigEndian ? tables.mSector : tables.lSector, table));
     }
   }
   return S_OK;

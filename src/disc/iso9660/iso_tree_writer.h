@@ -49,7 +49,8 @@ class CIsoTreeWriter {
   std::span<const IsoTree> Trees() const;
   /// The directories breadth-first, sorted by their names in `tree`.
   std::vector<CDiscDirectory*> Sorted(IsoTree tree);
-  Sector MakeDescriptor(IsoTree tree, const VolumeNames& names, uint32_t volumeSectors, std::span<const uint8_t> applicationUse) const;
+  Sector MakeDescriptor(IsoTree tree, const VolumeNames& names, uint32_t volumeSectors,
+                        std::span<const uint8_t> applicationUse) const;
 
   CDiscEntry& m_root;
   IsoMedium m_medium;

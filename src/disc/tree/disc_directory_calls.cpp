@@ -14,7 +14,9 @@ OwnedPath LastComponent(PathRef path) {
 OwnedPath FileNamePart(PathRef path) {
   const OwnedPath name = LastComponent(path);
   if (!platform::kPathsHaveDrives) return name;
-  const auto afterDrive = [](const auto& text) { return OwnedPath(text.substr(text.rfind(':') + 1)); };
+  const auto afterDrive = [](const auto& text) {
+    return OwnedPath(text.substr(text.rfind(':') + 1));
+  };
   return name.IsWide() ? afterDrive(name.Wide()) : afterDrive(name.Narrow());
 }
 
@@ -112,15 +114,17 @@ HRESULT CDiscDirectory::AddFile(PathRef path, GivenNames names, AddOutputs outpu
 HRESULT CDiscDirectory::AddFolderA(const char* path, const char* isoName, const WCHAR* jolietName,
                                    BOOL continueOnError, ULONG* index, DiscItemInfo* info,
                                    IDiscDirectory** sub) {
-  return HostCall(
-      [&] { return AddFolder(path, {isoName, jolietName}, continueOnError, {index, info, sub}); });
+  return HostCall([&] {
+    return AddFolder(path, {isoName, jolietName}, continueOnError, {index, info, sub});
+  });
 }
 
 HRESULT CDiscDirectory::AddFolderW(const WCHAR* path, const char* isoName, const WCHAR* jolietName,
                                    BOOL continueOnError, ULONG* index, DiscItemInfo* info,
                                    IDiscDirectory** sub) {
-  return HostCall(
-      [&] { return AddFolder(path, {isoName, jolietName}, continueOnError, {index, info, sub}); });
+  return HostCall([&] {
+    return AddFolder(path, {isoName, jolietName}, continueOnError, {index, info, sub});
+  });
 }
 
 HRESULT CDiscDirectory::AddFolder(PathRef path, GivenNames names, bool continueOnError,

@@ -37,8 +37,9 @@ HRESULT CDiscDirectory::ImportTree(CDiscDirectory& top, bool continueOnError) {
     CDiscDirectory& directory = *pending.front().directory;
     const OwnedPath& folder = directory.m_owner.m_source;
     const Import import = {pending.front().trail, pending, continueOnError};
-    const HRESULT result = folder.IsWide() ? directory.ImportFolderContents(folder.Wide(), import)
-                                           : directory.ImportFolderContents(folder.Narrow(), import);
+    const HRESULT result = folder.IsWide()
+                               ? directory.ImportFolderContents(folder.Wide(), import)
+                               : directory.ImportFolderContents(folder.Narrow(), import);
     if (FAILED(result) && !continueOnError) {
       m_lastError = directory.m_lastError;
       return result;
