@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "mux/vob/vob_tables.h"
 #include "orvalt/dvd_author_ex.h"
 
 namespace orvalt {
@@ -23,9 +24,7 @@ constexpr bool IsMenuDomain(Domain domain) {
   return domain == Domain::kVmgm || domain == Domain::kVtsm;
 }
 
-inline constexpr size_t kMaxAudioStreams = 8;
 inline constexpr size_t kMaxSubpictureStreams = 32;
-inline constexpr size_t kMaxAngles = 9;
 
 /// The most that the fields of a format's navigation files can count.
 struct FormatLimits {

@@ -7,8 +7,6 @@
 
 namespace orvalt {
 
-using CellCode = std::array<uint8_t, 16>;
-
 /// A cell of a VOB, or a chapter of a title.
 struct CellEntry {
   struct Change {

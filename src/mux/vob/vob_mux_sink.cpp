@@ -3,23 +3,15 @@
 #include <utility>
 
 namespace orvalt {
-namespace {
 
-constexpr uint32_t kDvdEccSectors = 16;
-constexpr uint32_t kHdDvdEccSectors = 32;
-static_assert(kHdDvdEccSectors * kSectorBytes <= kVobuBufferBytes);
-
-/// A cell begins after the first VOBU that ends no more than this before the cell's start.
-constexpr uint32_t kSplitToleranceFrames = 4;
-
-}  // namespace
+static_assert(EccBlockSectors(true) * kSectorBytes <= kVobuBufferBytes);
 
 HRESULT CVobMuxSink::Begin() {
   RETURN_IF_FAILED(m_vobuBuffer.Alloc(kVobuBufferBytes));
   RETURN_IF_FAILED(m_pVobFile->Flush());
   m_nAngleFrames = {};
-  if (m_splitPoints.empty()) m_nSplitMode = SplitMode::kNone;
-  if (m_nSplitMode != SplitMode::kNone) {
+  if (m_splitPoints.empty()) m_nSplitMode = SplitUnit::kNone;
+  if (m_nSplitMode != SplitUnit::kNone) {
     m_splitPoints.front().vobuIndex = 0;
     m_nNextSplit = 1;
     m_nStillsPadded = 0;
@@ -40,7 +32,7 @@ HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
   RETURN_IF_FAILED(m_pVobFile->WritePack(BufferedPacks(vobu.packs)));
 
   angleFrames += vobu.frames;
-  if (m_nSplitMode == SplitMode::kByFrames) BeginCellIfDue(angleFrames + kSplitToleranceFrames);
+  if (m_nSplitMode == SplitUnit::kFrames) BeginCellIfDue(angleFrames + kSplitToleranceFrames);
   return S_OK;
 }
 
@@ -50,7 +42,7 @@ HRESULT CVobMuxSink::End() {
 }
 
 std::span<uint8_t> CVobMuxSink::GetPadding(bool stillEnded) {
-  if (stillEnded && m_nSplitMode == SplitMode::kByStills) BeginCellIfDue(++m_nStillsPadded);
+  if (stillEnded && m_nSplitMode == SplitUnit::kStills) BeginCellIfDue(++m_nStillsPadded);
   return BufferedPacks(m_nPendingPadding);
 }
 
@@ -74,7 +66,7 @@ void CVobMuxSink::BeginCellIfDue(uint32_t reached) {
 
 void CVobMuxSink::OwePadding() {
   const uint32_t sectors = m_pVobFile->TotalSectors();
-  m_nPendingPadding = RoundUp(sectors, m_bHd ? kHdDvdEccSectors : kDvdEccSectors) - sectors;
+  m_nPendingPadding = RoundUp(sectors, EccBlockSectors(m_bHd)) - sectors;
 }
 
 }  // namespace orvalt

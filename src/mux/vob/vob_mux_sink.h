@@ -7,11 +7,16 @@ namespace orvalt {
 
 /// Where a cell is to begin, and the VOBU at which it did.
 struct CellSplitPoint {
-  uint32_t threshold = 0;  // in frames or still pictures, as the SplitMode says
+  uint32_t threshold = 0;  // in frames or still pictures, as the SplitUnit says
   uint32_t vobuIndex = kNoVobu;
 };
 
-enum class SplitMode { kNone, kByFrames, kByStills };
+enum class SplitUnit { kNone, kFrames, kStills };
+
+/// A cell begins after the first VOBU that ends no more than this before the cell's start.
+inline constexpr uint32_t kSplitToleranceFrames = 4;
+
+constexpr uint32_t EccBlockSectors(bool hd) { return hd ? 32 : 16; }
 
 /// Writes the VOBUs of one VOB, or of one block of angles, into a CVobFile, and has each cell begin
 /// on an ECC block. The binder sets the public members and reads them back afterwards.
@@ -27,7 +32,7 @@ class CVobMuxSink final : public IMuxSink, public IMuxPaddingSink {
   std::span<uint8_t> GetPadding(bool stillEnded) override;
   [[nodiscard]] HRESULT WritePadding() override;
 
-  SplitMode m_nSplitMode = SplitMode::kNone;
+  SplitUnit m_nSplitMode = SplitUnit::kNone;
   std::vector<CellSplitPoint> m_splitPoints;
   uint32_t m_nAngleIndex = 0;   // of the angle being written, below kMaxAngles
   uint32_t m_nAngleIdBase = 0;  // the id of angle 0
