@@ -18,6 +18,8 @@
 #include "orvalt/highlight.h"
 #include "orvalt/mpeg_encoder.h"
 #include "orvalt/photo_set.h"
+#include "orvalt/media_stream.h"
+#include "orvalt/mpeg_info.h"
 #include "orvalt/progress.h"
 #include "orvalt/results.h"
 #include "orvalt/share_log.h"

@@ -6,21 +6,12 @@
 #include <span>
 
 #include "engine/io/field_writer.h"
+#include "streams/start_code.h"
 
 namespace orvalt {
 
 inline constexpr uint32_t kTicksPerSecond = 90000;
 
-// The byte that follows the start-code prefix 00 00 01.
-inline constexpr uint8_t kProgramEndId = 0xB9;
-inline constexpr uint8_t kPackHeaderId = 0xBA;
-inline constexpr uint8_t kSystemHeaderId = 0xBB;
-inline constexpr uint8_t kPrivateStream1Id = 0xBD;
-inline constexpr uint8_t kPaddingStreamId = 0xBE;
-inline constexpr uint8_t kPrivateStream2Id = 0xBF;
-inline constexpr uint8_t kFirstAudioStreamId = 0xC0;
-inline constexpr uint8_t kFirstVideoStreamId = 0xE0;
-inline constexpr uint8_t kExtendedStreamId = 0xFD;
 // In a system header these stand for every stream of their kind.
 inline constexpr uint8_t kAllAudioStreamsId = 0xB8;
 inline constexpr uint8_t kAllVideoStreamsId = 0xB9;
@@ -40,7 +31,6 @@ inline constexpr uint32_t kDvdMuxRate = 25200;    // 10.08 Mbit/s
 inline constexpr uint32_t kHdDvdMuxRate = 75600;  // 30.24 Mbit/s
 constexpr uint32_t DiscMuxRate(bool hdDvd) { return hdDvd ? kHdDvdMuxRate : kDvdMuxRate; }
 
-inline constexpr size_t kStartCodeBytes = 4;
 inline constexpr size_t kMpeg1PackHeaderBytes = 12;
 inline constexpr size_t kMpeg2PackHeaderBytes = 14;
 /// The start code and the length field, which open every packet.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "engine/com/com_object.h"
+#include "streams/container/stream_summary.h"
+
+namespace orvalt {
+
+class CByteSource;
+class CTsSource;
+class ProgramDemuxer;
+
+/// The one way in which the engine reads source media: finds out what container a file, a list of
+/// files or a host stream is, and delivers the elementary stream that a ZSTREAM_SELECTOR chooses.
+/// It may be a member of its owner or be made by MakeCom.
+class CMediaStream final : public ComObject<IMediaStream> {
+ public:
+  CMediaStream();
+  ~CMediaStream() override;
+
+  /// Opens `stream` when there is one and `count` is below 2, else `count` files (at least one),
+  /// each name ended by its NUL. What was open is closed; after a failure nothing is open.
+  [[nodiscard]] HRESULT Open(const char* names, IByteStream* stream, int selector, int count);
+  [[nodiscard]] HRESULT OpenFile(const char* names, int selector, int count = 1) {
+    return Open(names, nullptr, selector, count);
+  }
+  [[nodiscard]] HRESULT OpenStream(IByteStream* stream, int selector) {
+    return Open(nullptr, stream, selector, 0);
+  }
+  void Close();
+
+  /// The surveys opened from now on describe their audio streams in `audio`, which is not owned.
+  void AttachAudioCheck(CAud_Check* audio) { m_summary.audio = audio; }
+
+  HRESULT ORVALT_CALL Read(void* buffer, uint32_t count, uint32_t* read) override;
+  HRESULT ORVALT_CALL Rewind() override;
+  HRESULT ORVALT_CALL GetProgress(uint32_t* percent) override;
+  HRESULT ORVALT_CALL GetPts(uint32_t* pts, uint32_t* dts) override;
+  HRESULT ORVALT_CALL GetLpcmHeader(LpcmHeaderInfo** header) override;
+  HRESULT ORVALT_CALL GetPayloadSize(uint32_t* bytes) override;
+  /// Drops the rest of the current packet of a program stream.
+  [[nodiscard]] HRESULT SkipPayload();
+
+  bool IsOpen() const { return m_source != nullptr; }
+  /// ZKIND_ELEMENTARY when the source is delivered unchanged: it then has no time stamps, and a
+  /// large Read goes straight to the file.
+  ZMPEG_STREAM_KIND StreamKind() const;
+  bool IsCdxa() const;
+  bool IsLpcmFromHost() const { return m_lpcmFromHost; }
+  const StreamSummary& Summary() const { return m_summary; }
+
+ private:
+  [[nodiscard]] HRESULT OpenSource(const char* names, IByteStream* stream, int count);
+  [[nodiscard]] HRESULT ReadHostAttributes(IByteStream& stream);
+  [[nodiscard]] HRESULT OpenDemultiplexer(IByteStream* stream, int selector);
+  /// What Read and Rewind go to: the demultiplexer when there is one.
+  CByteSource* Output() const;
+
+  StreamSummary m_summary;
+  bool m_lpcmFromHost = false;
+  std::unique_ptr<CByteSource> m_source;
+  // At most one of these reads m_source.
+  std::unique_ptr<CTsSource> m_transport;
+  std::unique_ptr<ProgramDemuxer> m_program;
+};
+
+/// Reads from any media stream, the host's included; less than `buffer` holds only at the end.
+[[nodiscard]] HRESULT ReadMedia(IMediaStream& stream, std::span<uint8_t> buffer, size_t* read);
+
+}  // namespace orvalt

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "orvalt/byte_stream.h"
+
+namespace orvalt {
+
+/// A CPulldownStream: presents the standard-definition MPEG-2 video at 23.976 frames per second in
+/// `inner`, an elementary or program stream, as 29.97 with soft 2:3 pull-down. Only header bits
+/// change. `inner` is scanned once here; `out` is unchanged on failure.
+[[nodiscard]] HRESULT CreatePulldownStream(IByteStream* inner, IByteStream** out);
+
+}  // namespace orvalt
