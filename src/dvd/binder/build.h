@@ -1,0 +1,17 @@
+// The build drivers: from a project to the files of its VIDEO_TS or HVDVD_TS folder. Each checks
+// the project before it touches the folder; files written before a later failure stay.
+#pragma once
+
+#include "dvd/project/build_dvd.h"
+#include "dvd/project/build_dvd_ex.h"
+#include "engine/com/progress.h"
+
+namespace orvalt {
+
+/// `outputFolder` holds the disc folder and ends with a separator.
+[[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
+                                      const Progress& progress);
+[[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
+                                    const Progress& progress);
+
+}  // namespace orvalt

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "dvd/binder/binder_base.h"
+#include "dvd/ifo/ifo_file.h"
+
+namespace orvalt {
+
+/// What a build driver of either model shares with its binders.
+struct DiscBuild {
+  /// Deletes the files that an earlier build left in the disc folder.
+  [[nodiscard]] HRESULT ClearOutput() const;
+  /// The stage of the menus is announced only when they have something to encode.
+  void BeginMenuStage() const;
+  [[nodiscard]] HRESULT EndMenuStage() const;
+
+  VobFileOptions FileOptions(HighlightEnd highlightEnd) const;
+  /// For the domain that begins at `sectorPosition`.
+  BindTarget TargetOf(CVobFile& file) const;
+
+  /// The room allowed for the navigation files of a title set.
+  static constexpr uint32_t kVtsiSectors = 40;
+
+  DiscOutput output;
+  Progress progress;
+  uint32_t imageFilter = 0;
+  uint32_t sectorPosition = 0;     // where on the disc the next domain is expected to begin
+  ProgressShares menuShares = {};  // of all menu domains together
+};
+
+}  // namespace orvalt
