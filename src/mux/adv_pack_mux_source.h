@@ -31,7 +31,7 @@ class CAdvPackMuxSource {
 
   bool IsExhausted() const { return m_current >= m_entries.size(); }
   bool IsPackDue(double time) const { return !IsExhausted() && NextPackTime() <= time; }
-  uint32_t NextPackTime() const { return static_cast<uint32_t>(static_cast<int64_t>(m_clock)); }
+  uint32_t NextPackTime() const { return WholeTicks(m_clock); }
   /// The ticks that a pack lasts at the current file's rate.
   uint32_t PackDuration() const;
 

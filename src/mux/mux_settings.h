@@ -8,9 +8,6 @@
 
 namespace orvalt {
 
-/// A time stamp that a source does not have.
-inline constexpr uint32_t kNoTime = 0xFFFFFFFF;
-
 /// How the video of a VOB lies on the system clock; see PlanStart.
 struct MuxTiming {
   FrameDuration frame;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mux/mux_settings.h"
+#include "orvalt/media_stream.h"
 
 namespace orvalt {
 
@@ -23,16 +24,16 @@ struct VideoStartFacts {
   FrameDuration frame;
   bool hdDvd = false;
   bool hdPicture = false;
-  uint32_t firstPts = kNoTime;
-  uint32_t startPts = kNoTime;  // one frame before the first picture is shown
-  uint32_t bitRate = 0;         // bit/s; 0 is unknown
-  uint32_t hostStartPts = 0;    // the host's own choice, for kVideoVob and kEvob; 0 is none
+  uint32_t firstPts = ZPTS_NONE;
+  uint32_t startPts = ZPTS_NONE;  // one frame before the first picture is shown
+  uint32_t bitRate = 0;           // bit/s; 0 is unknown
+  uint32_t hostStartPts = 0;      // the host's own choice, for kVideoVob and kEvob; 0 is none
 };
 
 struct AudioStartFacts {
   bool mlp = false;
   uint32_t bitRate = 0;  // bit/s; 0 is unknown
-  uint32_t firstPts = kNoTime;
+  uint32_t firstPts = ZPTS_NONE;
   int32_t hostOffset = 0;  // against the video, for kVideoVob and kEvob; 0 is none
 };
 

@@ -27,11 +27,6 @@ constexpr uint32_t StdBufferField(uint32_t prefix, StdBuffer buffer) {
 /// A 22-bit rate between two marker bits.
 constexpr uint32_t MarkedRate(uint32_t rate) { return 1U << 23 | rate << 1 | 1; }
 
-/// The low 32 bits; bit 32 of a time field is always 0.
-uint32_t WholeTicks(double time) {
-  return static_cast<uint32_t>(static_cast<int64_t>(std::floor(time)));
-}
-
 void WriteMpeg2Scr(FieldWriter& out, double scr) {
   const uint64_t base = WholeTicks(scr);
   const auto extension = static_cast<uint64_t>((scr - std::floor(scr)) * kScrExtensionPerTick);
@@ -62,6 +57,10 @@ size_t PesHeaderBytes(const PesHeader& header, MpegSystem system) {
   }
   return kPacketPrefixBytes + (header.buffer ? kStdBufferBytes : 0) +
          (header.pts ? TimeStampBytes(header) : sizeof kMpeg1NoTimeStamp);
+}
+
+uint32_t WholeTicks(double time) {
+  return static_cast<uint32_t>(static_cast<int64_t>(std::floor(time)));
 }
 
 void StampScr(std::span<uint8_t> pack, double scr) {

@@ -83,6 +83,9 @@ struct SystemHeader {
 /// From the start code to the last optional field, without stuffing.
 size_t PesHeaderBytes(const PesHeader& header, MpegSystem system = MpegSystem::kMpeg2);
 
+/// The low 32 bits of the whole ticks in `time`; bit 32 of a time field is always 0.
+uint32_t WholeTicks(double time);
+
 /// Replaces the SCR of an MPEG-2 pack. The fraction of a tick goes into the 27 MHz extension.
 void StampScr(std::span<uint8_t> pack, double scr);
 

@@ -1,0 +1,165 @@
+#include "mux/video/main_video.h"
+
+#include "engine/log/auth_log.h"
+
+namespace orvalt {
+namespace {
+
+constexpr size_t kGopGrowthBytes = 0x20000;
+constexpr size_t kMaxCarryOverBytes = 0x400000;
+constexpr size_t kPicturesExpectedStep = 8;
+constexpr uint32_t kMaxGopFields = 36;
+/// More B pictures than this before the first I picture are taken for a damaged header.
+constexpr int32_t kMaxLeadingFrames = 4;
+
+constexpr size_t MaxGopBytes(bool hdDvd) { return hdDvd ? 0x600000 : 0x200000; }
+
+}  // namespace
+
+MainVideo::MainVideo(const MuxState& state, VideoTimeline& timeline)
+    : m_state(state),
+      m_timeline(timeline),
+      m_codec(state.settings.video.codec),
+      m_frame(state.settings.timing.frame),
+      m_reader({.codec = m_codec,
+                .minFields = 2 * timeline.MinFrames(),
+                .cutAtGopHeader = m_codec == VideoCodec::kMpeg2,
+                .initialBytes = kVobuBufferBytes,
+                .maxBytes = MaxGopBytes(state.settings.video.hdDvd),
+                .grow = std::bind_front(&MainVideo::GrowGopBuffer, this)}),
+      m_packetiser(state.settings.video) {}
+
+HRESULT MainVideo::Open(IMediaStream& stream) {
+  m_stream = &stream;
+  m_atStreamStart = true;
+  RETURN_IF_FAILED(m_reader.Open(stream, m_state.settings.useSourcePts));
+  return m_codec == VideoCodec::kMpeg2 ? m_reader.SkipToSequenceHeader() : S_OK;
+}
+
+HRESULT MainVideo::Attach(IMediaStream& stream) {
+  m_stream = &stream;
+  m_atStreamStart = true;
+  return m_reader.Open(stream, false);
+}
+
+HRESULT MainVideo::GrowGopBuffer(CHeapBlock& buffer, size_t neededBytes) const {
+  const VobuLog log = m_state.Log();
+  if (neededBytes > MaxGopBytes(m_state.settings.video.hdDvd)) {
+    log.Printf("source video buffer overflow, size = %zu\n", neededBytes);
+    return ORV_E_FORMAT;
+  }
+  const size_t size = (neededBytes + kGopGrowthBytes) / kSectorBytes * kSectorBytes;
+  log.Printf("source video buffer reallocate, size = %zu\n", size);
+  const HRESULT result = buffer.Resize(size);
+  if (FAILED(result)) log.PrintfTimed("source video buffer reallocate failed");
+  return result;
+}
+
+HRESULT MainVideo::PackNextGop(PackedGop* packed, VobuVideo* video) {
+  if (!m_stream) return ORV_E_NOT_READY;
+  Gop gop;
+  RETURN_IF_FAILED(m_reader.Next(&gop));
+  if (std::exchange(m_atStreamStart, false)) AnchorSourceClock(gop);
+  if (gop.last) m_reader.SetSequenceEnd(!m_state.control.noSequenceEnd, &gop);
+  *video = {.present = !gop.bytes.empty(),
+            .exhausted = gop.last,
+            .fields = FieldsOf(gop.pictures),
+            .nextSourcePts = NextSourcePts(gop)};
+  RETURN_IF_FAILED(Pack(gop, m_timeline.StartPts(), packed));
+  if (m_reader.CarryOverBytes() > kMaxCarryOverBytes) {
+    m_state.Log().PrintfTimed("remaining buffer overflow, size = %zu", m_reader.CarryOverBytes());
+    return ORV_E_INCONSISTENT;
+  }
+  return S_OK;
+}
+
+HRESULT MainVideo::PackStill(std::span<const uint8_t> bytes, uint32_t startPts, PackedGop* packed) {
+  m_stillPictures.clear();
+  RETURN_IF_FAILED(PictureCutter::Create(m_codec)->Cut(bytes, 0, true, m_stillPictures));
+  return Pack({.bytes = bytes, .pictures = m_stillPictures}, startPts, packed);
+}
+
+/// How far the first of `pictures` is reordered, as its codec says it: for MPEG-2 in frames.
+int32_t MainVideo::OrderOf(std::span<const CodedPicture> pictures) const {
+  if (m_codec == VideoCodec::kVc1) return static_cast<int32_t>(ReorderFields(m_codec, pictures));
+  return pictures.empty() ? 0 : pictures.front().order;
+}
+
+void MainVideo::AnchorSourceClock(const Gop& gop) {
+  const VobuLog log = m_state.Log();
+  const int32_t order = OrderOf(gop.pictures);
+  uint32_t fieldsBefore = ReorderFields(m_codec, gop.pictures);
+  if (m_codec == VideoCodec::kMpeg2) {
+    log.Printf("first nTempRefOfI1 is %d (ReadFieldBeforeI is %u)\n", order, fieldsBefore);
+  } else if (m_codec == VideoCodec::kAvc) {
+    log.Printf("first nTempRefOfI1 is %d\n", order);
+  } else {
+    log.Printf("first nNumBFieldsBeforeI1 is %d\n", order);
+  }
+  if (order < 0 || order > kMaxLeadingFrames * (m_codec == VideoCodec::kMpeg2 ? 1 : 2)) {
+    log.Printf("nTempRefOfI1 error, value = %d\n", order);
+    fieldsBefore = 0;
+  }
+
+  const uint32_t delay = m_frame.OfFields(fieldsBefore);
+  const auto sourcePts = gop.pictures.empty() ? std::nullopt : gop.pictures.front().sourcePts;
+  log.Printf("first pts is %u, source pts is %d\n", m_timeline.StartPts() + delay,
+             static_cast<int32_t>(sourcePts.value_or(ZPTS_NONE)));
+  m_timeline.AnchorSource(sourcePts ? std::optional(*sourcePts - delay) : std::nullopt);
+}
+
+std::optional<uint32_t> MainVideo::NextSourcePts(const Gop& gop) const {
+  const auto pts = gop.following.empty() ? std::nullopt : gop.following.front().sourcePts;
+  if (!pts) return std::nullopt;
+  const int32_t order = OrderOf(gop.following);
+  if (order < 0 || order > kMaxReorderFields / (m_codec == VideoCodec::kMpeg2 ? 2 : 1)) {
+    m_state.Log().Printf("m_nNextTempRefOfI1 error, value = %d\n", order);
+    return pts;
+  }
+  return *pts - m_frame.OfFields(ReorderFields(m_codec, gop.following));
+}
+
+HRESULT MainVideo::CheckGop(const Gop& gop) {
+  const VobuLog log = m_state.Log();
+  if (gop.pictures.size() > kMaxGopPictures) {
+    log.PrintfTimed("frame frames per GOP exceeds 255");
+    return ORV_E_VIDEO_UNUSABLE;
+  }
+  while (gop.pictures.size() > m_picturesExpected) {
+    m_picturesExpected += kPicturesExpectedStep;
+    g_authLog.Printf("CSuperMux: frame pos-type array extended to %zu\n", m_picturesExpected);
+  }
+  for (const CodedPicture& picture : gop.pictures) {
+    if (m_codec == VideoCodec::kMpeg2 && !picture.IsReference() &&
+        picture.type != PictureType::kB) {
+      log.Printf("frame type error %d\n", static_cast<int>(picture.type));
+    }
+  }
+  if (const uint32_t fields = m_timeline.ToTableFrames(FieldsOf(gop.pictures));
+      fields > kMaxGopFields) {
+    log.Printf("number of frames in a GOP exceeds 18 (nFrameCount = %u)\n", fields / 2);
+  }
+  const auto firstI = std::ranges::find(gop.pictures, PictureType::kI, &CodedPicture::type);
+  if (const int32_t order = OrderOf({firstI, gop.pictures.end()});
+      order < 0 || order > kMaxReorderFields) {
+    log.Printf("m_nTempRefOfI1 error, value = %d\n", order);
+  }
+  return S_OK;
+}
+
+HRESULT MainVideo::Pack(const Gop& gop, uint32_t startPts, PackedGop* packed) {
+  RETURN_IF_FAILED(CheckGop(gop));
+  m_stamped.clear();
+  uint32_t fields = 0;
+  for (size_t i = 0; i < gop.pictures.size(); fields += gop.pictures[i++].fields) {
+    if (gop.pictures[i].type != PictureType::kI) continue;
+    const uint32_t time = startPts - m_state.ptsOrigin.value_or(0) + m_frame.OfFields(fields);
+    const uint32_t delay = m_frame.OfFields(ReorderFields(m_codec, gop.pictures.subspan(i)));
+    m_stamped.push_back({i, {.pts = time + delay, .dts = time - m_frame.RoundedUp()}});
+  }
+  CHeapBlock& buffer = m_lentBuffer ? *m_lentBuffer : m_ownBuffer;
+  if (buffer.size() < kVobuBufferBytes) RETURN_IF_FAILED(buffer.Alloc(kVobuBufferBytes));
+  return m_packetiser.PacketiseGop(gop, m_stamped, true, buffer, packed);
+}
+
+}  // namespace orvalt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "mux/mux_state.h"
+#include "mux/video/video_packetiser.h"
+#include "mux/video_timeline.h"
+
+namespace orvalt {
+
+/// The main video of a VOB: reads it one VOBU's worth at a time, checks each GOP against the rules
+/// of the disc, and packs it with the time stamps of its I pictures.
+class MainVideo {
+ public:
+  MainVideo(const MuxState& state, VideoTimeline& timeline);
+
+  /// The stream is not owned.
+  [[nodiscard]] HRESULT Open(IMediaStream& stream);
+  /// Goes on with another stream, whose time stamps are ignored.
+  [[nodiscard]] HRESULT Attach(IMediaStream& stream);
+  void SetPackBuffer(CHeapBlock* buffer) { m_lentBuffer = buffer; }
+  [[nodiscard]] HRESULT GetProgress(uint32_t* percent) { return m_stream->GetProgress(percent); }
+
+  /// Both give packs that are valid until the next call.
+  [[nodiscard]] HRESULT PackNextGop(PackedGop* packed, VobuVideo* video);
+  [[nodiscard]] HRESULT PackStill(std::span<const uint8_t> bytes, uint32_t startPts,
+                                  PackedGop* packed);
+
+ private:
+  [[nodiscard]] HRESULT GrowGopBuffer(CHeapBlock& buffer, size_t neededBytes) const;
+  void AnchorSourceClock(const Gop& gop);
+  std::optional<uint32_t> NextSourcePts(const Gop& gop) const;
+  int32_t OrderOf(std::span<const CodedPicture> pictures) const;
+  [[nodiscard]] HRESULT CheckGop(const Gop& gop);
+  [[nodiscard]] HRESULT Pack(const Gop& gop, uint32_t startPts, PackedGop* packed);
+
+  const MuxState& m_state;
+  VideoTimeline& m_timeline;
+  const VideoCodec m_codec;
+  const FrameDuration m_frame;
+
+  IMediaStream* m_stream = nullptr;
+  bool m_atStreamStart = false;
+  GopReader m_reader;
+  std::vector<CodedPicture> m_stillPictures;
+  size_t m_picturesExpected = 36;  // a longer GOP is traced
+
+  VideoPacketiser m_packetiser;
+  std::vector<StampedPicture> m_stamped;
+  CHeapBlock m_ownBuffer;
+  CHeapBlock* m_lentBuffer = nullptr;
+};
+
+}  // namespace orvalt

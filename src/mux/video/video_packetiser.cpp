@@ -1,0 +1,103 @@
+#include "mux/video/video_packetiser.h"
+
+#include "mux/vobu_log.h"
+#include "streams/start_code.h"
+
+namespace orvalt {
+namespace {
+
+// The id of secondary video is that of the main video plus 1.
+constexpr uint8_t kAvcStreamId = kFirstVideoStreamId + 2;
+constexpr uint8_t kVc1StreamIdExtension = 0x55;
+
+/// A pack with no more than this beside the end code counts as holding the end code alone.
+constexpr size_t kMaxBytesBesideEndCode = 4;
+
+PesHeader PlainHeaderOf(const VideoFormat& format) {
+  const auto own = [&](uint8_t id) { return static_cast<uint8_t>(format.secondary ? id + 1 : id); };
+  if (format.codec == VideoCodec::kVc1) {
+    return {.streamId = kExtendedStreamId, .streamIdExtension = own(kVc1StreamIdExtension)};
+  }
+  return {.streamId = own(format.codec == VideoCodec::kAvc ? kAvcStreamId : kFirstVideoStreamId)};
+}
+
+StdBuffer DecoderBufferOf(const VideoFormat& format) {
+  const bool mpeg2 = format.codec == VideoCodec::kMpeg2;
+  if (format.hdDvd && format.hdPicture) return StdBuffer::Kilobytes(mpeg2 ? 1202 : 1808);
+  return StdBuffer::Kilobytes(format.hdDvd && !mpeg2 ? 924 : 232);
+}
+
+size_t PayloadRoom(const PesHeader& header) {
+  return kSectorBytes - kMpeg2PackHeaderBytes - PesHeaderBytes(header);
+}
+
+/// Whatever precedes the first picture counts as part of it.
+size_t PictureOffset(const Gop& gop, size_t index) {
+  return index == 0 ? 0 : gop.OffsetOf(gop.pictures[index].position);
+}
+
+}  // namespace
+
+VideoPacketiser::VideoPacketiser(const VideoFormat& format)
+    : m_muxRate(DiscMuxRate(format.hdDvd)),
+      m_plainHeader(PlainHeaderOf(format)),
+      m_decoderBuffer(DecoderBufferOf(format)) {}
+
+HRESULT VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
+                                      bool statesBuffer, CHeapBlock& buffer, PackedGop* packed) {
+  m_packs.clear();
+  size_t picture = 0;
+  std::span<const uint8_t> payload;
+  for (size_t offset = 0; offset < gop.bytes.size(); offset += payload.size()) {
+    const Packet packet = PlanPacket(gop, offset, picture, stamped, statesBuffer && offset == 0);
+    if (packet.header.pts) stamped = stamped.subspan(1);
+    payload = gop.bytes.subspan(offset, packet.payloadBytes);
+
+    const size_t packOffset = m_packs.size() * kSectorBytes;
+    RETURN_IF_FAILED(ReservePack(buffer, packOffset, "packet"));
+    std::ranges::copy(payload, PackWriter({buffer.data() + packOffset, kSectorBytes})
+                                   .WritePackHeader(m_muxRate)
+                                   .WriteLastPacket(packet.header, payload.size())
+                                   .begin());
+
+    const size_t first = picture;
+    while (picture < gop.pictures.size() && PictureOffset(gop, picture) < offset + payload.size()) {
+      ++picture;
+    }
+    m_packs.push_back({.pictures = gop.pictures.subspan(first, picture - first),
+                       .opensWithPicture = picture > first && PictureOffset(gop, first) == offset});
+  }
+  *packed = {.bytes = {buffer.data(), m_packs.size() * kSectorBytes},
+             .packs = m_packs,
+             .lastPackIsEndCode =
+                 m_plainHeader.streamId == kFirstVideoStreamId && m_packs.size() > 1 &&
+                 payload.size() <= kStartCodeBytes + kMaxBytesBesideEndCode &&
+                 gop.bytes.size() >= kStartCodeBytes &&
+                 BeginsWithStartCode(gop.bytes.last(kStartCodeBytes), start_code::kSequenceEnd)};
+  return S_OK;
+}
+
+/// Packets are full, but a time stamp holds for the first picture that begins in its packet
+/// (ISO/IEC 13818-1, 2.4.3.7). Where a stamped picture cannot be that one, it opens the next pack.
+VideoPacketiser::Packet VideoPacketiser::PlanPacket(const Gop& gop, size_t offset,
+                                                    size_t nextPicture,
+                                                    std::span<const StampedPicture> stamped,
+                                                    bool statesBuffer) const {
+  PesHeader header = m_plainHeader;
+  if (!stamped.empty() && stamped.front().picture == nextPicture) {
+    PesHeader withStamps = header;
+    withStamps.pts = stamped.front().stamps.pts;
+    withStamps.dts = stamped.front().stamps.dts;
+    if (statesBuffer) withStamps.buffer = m_decoderBuffer;
+    if (PictureOffset(gop, nextPicture) == offset ||
+        gop.OffsetOf(gop.pictures[nextPicture].stampPosition) < offset + PayloadRoom(withStamps)) {
+      header = withStamps;
+      stamped = stamped.subspan(1);
+    }
+  }
+  const size_t end =
+      stamped.empty() ? gop.bytes.size() : PictureOffset(gop, stamped.front().picture);
+  return {header, std::min(std::min(end, gop.bytes.size()) - offset, PayloadRoom(header))};
+}
+
+}  // namespace orvalt

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "mux/mux_settings.h"
+#include "mux/vobu_log.h"
+
+namespace orvalt {
+
+/// The frames of VOBUs whose length no GOP decides: half a second each, on average.
+class HalfSecondSteps {
+ public:
+  explicit HalfSecondSteps(VideoStandard standard) : m_even(standard == VideoStandard::k2997) {}
+
+  uint32_t Next() {
+    m_odd = !m_odd;
+    return m_even ? 15 : m_odd ? 12 : 13;
+  }
+
+ private:
+  bool m_even;
+  bool m_odd = false;
+};
+
+/// The video that a VOBU is to hold.
+struct VobuVideo {
+  bool present = false;
+  bool exhausted = false;  // none follows
+  uint32_t fields = 0;
+  /// When the next GOP starts, by the time stamps of the source.
+  std::optional<uint32_t> nextSourcePts = std::nullopt;
+};
+
+/// When a VOBU is shown, in 90 kHz ticks, and whether it ends the VOB.
+struct VobuTimes {
+  uint32_t startPts = 0;
+  uint32_t nextStartPts = 0;
+  uint32_t endPts = 0;  // differs from the next start only in a closing VOBU
+  std::optional<uint32_t> sequenceEndPts = std::nullopt;
+  uint32_t tableFrames = 0;  // its length at 25 or 30 frames a second
+
+  bool extended = false;      // its last picture stays on
+  bool endsVideo = false;     // nothing is left to show
+  bool reachesLimit = false;  // of frames
+  bool closes = false;        // the audio ends with it
+};
+
+/// Gives each VOBU of the main video its times: from the fields of its GOP, corrected by the time
+/// stamps of the source, and prolonged at the end of the video.
+class VideoTimeline {
+ public:
+  explicit VideoTimeline(const MuxSettings& settings);
+
+  uint32_t StartPts() const { return m_startPts; }
+  uint32_t Frames() const { return m_nFields / 2; }
+  /// No VOBU should be shorter than 0.4 s.
+  uint32_t MinFrames() const { return m_minFrames; }
+  /// Frames of the video as the tables count them, at 25 or 30 a second.
+  uint32_t ToTableFrames(uint64_t frames) const;
+
+  /// The next VOBU starts at this time of the source, if that is known.
+  void AnchorSource(std::optional<uint32_t> sourcePts);
+  /// Takes the frames by which it prolongs the video out of `control`.
+  VobuTimes Advance(const VobuVideo& video, VobControl& control, const VobuLog& log);
+
+ private:
+  void FollowSource(uint32_t nextSourcePts, uint32_t* fields, VobuTimes* times, const VobuLog& log);
+  uint32_t ExtensionFrames(const VobuVideo& video, uint32_t frames, uint32_t framesLeft);
+  void CheckLength(uint32_t frames, bool endsVideo, const VobuLog& log) const;
+
+  FrameDuration m_frame;
+  FrameDuration m_tableFrame;
+  uint32_t m_minFrames;
+  HalfSecondSteps m_steps;
+  uint32_t m_startPts;
+  uint32_t m_nFields = 0;
+  std::optional<uint32_t> m_sourceOffset;  // from the source's time to ours, modulo 2^32
+};
+
+}  // namespace orvalt
