@@ -110,6 +110,11 @@ class FolderReader {
   std::unique_ptr<Search> m_search;
 };
 
+/// Of the file systems, only those that limit the size of a file are told apart.
+enum class FileSystemKind { kOther, kFat16 /* or FAT12 */, kFat32 };
+
+/// The file system that a new file at `path` would be on; kOther when that cannot be told.
+FileSystemKind QueryFileSystem(PathRef path);
 FileError QueryFile(PathRef path, FileInfo* info);
 FileError QueryIdentity(PathRef path, FileIdentity* identity);
 bool IsFolder(const char* path);

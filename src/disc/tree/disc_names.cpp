@@ -10,6 +10,11 @@ constexpr size_t kJolietNameUnits = 64;
 
 bool IsAscii(char byte) { return static_cast<uint8_t>(byte) < 0x80; }
 
+template <class Char>
+Char UpperCaseOf(Char unit) {
+  return unit >= 'a' && unit <= 'z' ? static_cast<Char>(unit - 'a' + 'A') : unit;
+}
+
 std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, IsAscii(text[0]) ? 1 : platform::FirstCharacterBytes(text));
 }
@@ -161,9 +166,14 @@ std::string ToUpperCase(std::string_view name) {
   std::string upper(name);
   // The second byte of a double-byte character can look like a letter.
   for (size_t i = 0; i < name.size(); i += FirstCharacter(name.substr(i)).size()) {
-    if (name[i] >= 'a' && name[i] <= 'z') upper[i] = static_cast<char>(name[i] - 'a' + 'A');
+    upper[i] = UpperCaseOf(name[i]);
   }
   return upper;
+}
+
+WideString ToUpperCase(WideString name) {
+  for (WCHAR& unit : name) unit = UpperCaseOf(unit);
+  return name;
 }
 
 }  // namespace orvalt

@@ -21,7 +21,8 @@ WideString AddJolietSuffix(WideStringView name, uint32_t counter);
 /// Byte order, in which a character of several bytes counts as one unit above all single bytes.
 bool IsoNameLess(std::string_view left, std::string_view right);
 
-/// Changes only "a" to "z".
+/// Both change only "a" to "z".
 std::string ToUpperCase(std::string_view name);
+WideString ToUpperCase(WideString name);
 
 }  // namespace orvalt

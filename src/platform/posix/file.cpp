@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +195,18 @@ FileError FolderReader::Next(FolderEntry<WideString>* entry) {
   const FileError error = Next(&narrow);
   *entry = {Widen(narrow.name), narrow.isFolder};
   return error;
+}
+
+FileSystemKind QueryFileSystem(PathRef path) {
+  std::string folder = path.ToNarrow();
+  folder.replace(folder.rfind('/') + 1, std::string::npos, ".");
+  struct statfs status = {};
+  if (statfs(folder.c_str(), &status) != 0 || status.f_type != MSDOS_SUPER_MAGIC) {
+    return FileSystemKind::kOther;
+  }
+  // One type stands for all widths of FAT, which the count of clusters decides.
+  constexpr uint64_t kLeastFat32Clusters = 65525;
+  return status.f_blocks < kLeastFat32Clusters ? FileSystemKind::kFat16 : FileSystemKind::kFat32;
 }
 
 FileError QueryFile(PathRef path, FileInfo* info) {

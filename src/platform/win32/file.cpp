@@ -217,6 +217,14 @@ FileError FolderReader::Next(FolderEntry<WideString>* entry) {
   return error;
 }
 
+FileSystemKind QueryFileSystem(PathRef path) {
+  const std::string root = Narrow(VolumeRootOf(path.ToWide()));
+  char name[MAX_PATH + 1] = {};
+  const bool known = !root.empty() && GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr,
+                                                            nullptr, nullptr, name, sizeof name);
+  return known ? FileSystemKindOf(name) : FileSystemKind::kOther;
+}
+
 FileError QueryFile(PathRef path, FileInfo* info) {
   FindHandle find;
   const FileError error = find.First(path);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "platform/file.h"
 
 namespace orvalt::platform {
 
@@ -14,6 +14,19 @@ inline WideString ToLongPath(WideString path, size_t limit = MAX_PATH) {
   std::ranges::replace(path, L'/', L'\\');  // the system does not do it in this form
   if (path.starts_with(LR"(\\)")) path.replace(0, 2, LR"(UNC\)");
   return path.insert(0, kPrefix);
+}
+
+/// What to ask for the file system of `path`: its drive, or the folder of a network path. Empty for
+/// any other form.
+inline WideString VolumeRootOf(const WideString& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2) + L'\\';
+  return path.starts_with(LR"(\\)") ? path.substr(0, path.find_last_of(LR"(\/)") + 1) : L"";
+}
+
+inline FileSystemKind FileSystemKindOf(const char* name) {
+  const auto is = [&](const char* known) { return lstrcmpiA(name, known) == 0; };
+  if (is("FAT") || is("FAT12") || is("FAT16")) return FileSystemKind::kFat16;
+  return is("FAT32") ? FileSystemKind::kFat32 : FileSystemKind::kOther;
 }
 
 /// The name of a Windows version in the log.

@@ -26,5 +26,16 @@ TEST(WindowsName, FollowsVersionAndPlatform) {
   }
 }
 
+TEST(WindowsRules, FatTargetsAreKnownByTheirVolume) {
+  EXPECT_EQ(platform::VolumeRootOf(LR"(E:\films\a.iso)"), LR"(E:\)");
+  EXPECT_EQ(platform::VolumeRootOf(LR"(\\server\share\a.iso)"), LR"(\\server\share\)");
+  EXPECT_EQ(platform::VolumeRootOf(LR"(films\a.iso)"), L"");
+
+  using enum platform::FileSystemKind;
+  const std::pair<const char*, platform::FileSystemKind> cases[] = {
+      {"FAT", kFat16}, {"fat12", kFat16}, {"FAT16", kFat16}, {"Fat32", kFat32}, {"exFAT", kOther}};
+  for (const auto& [name, kind] : cases) EXPECT_EQ(platform::FileSystemKindOf(name), kind) << name;
+}
+
 }  // namespace
 }  // namespace orvalt::test
