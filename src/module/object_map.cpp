@@ -1,6 +1,7 @@
 #include "module/object_map.h"
 
 #include "disc/cd/zdcd_data_cd.h"
+#include "dvd/zdvd_video.h"
 #include "engine/log/share_log.h"
 #include "orvalt/classes.h"
 
@@ -8,6 +9,7 @@ namespace orvalt {
 
 std::span<const ObjectEntry> ObjectMap() {
   static constexpr ObjectEntry kEntries[] = {
+      {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false, ClassFactory::Of<CZdvdVideo>},
       {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
       {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
   };

@@ -25,6 +25,9 @@ struct PathRef {
   const WCHAR* wide = nullptr;
 };
 
+/// The same for text that is no path, such as the name of a volume.
+using TextRef = PathRef;
+
 struct FileInfo {
   uint64_t size = 0;
   DiscFileTime lastWrite;

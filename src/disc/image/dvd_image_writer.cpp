@@ -30,7 +30,7 @@ class DvdImageWriter final : public ImageWriter {
   explicit DvdImageWriter(const ImageJob& job)
       : ImageWriter(job, job.flags & ZDVD_IMAGE_UDF_200 ? UdfRevision::k200 : UdfRevision::k102),
         m_iso(job.root, IsoMedium::kDvd, HasFlag(ZDVD_IMAGE_JOLIET)),
-        m_eccSectors(HasHdFolder() ? kHdEccSectors : kDvdEccSectors) {
+        m_eccSectors(EccBlockSectors(HasHdFolder())) {
     m_volume.reserveSequenceSector = kReserveSequenceSector;
   }
 

@@ -82,7 +82,8 @@ void ListHdStandardContent(FileLister& files, HdNaming naming) {
                                             : Format("HV%c%03d%02d.%s", kind, set, part, extension);
   };
   const auto addEvos = [&](char kind, int set, int firstNeeded) {
-    files.AddParts(1, firstNeeded, kMaxHdParts, [&](int part) { return name(kind, set, part, "EVO"); });
+    files.AddParts(1, firstNeeded, kMaxHdParts,
+                   [&](int part) { return name(kind, set, part, "EVO"); });
   };
   files.Add(name('I', 0, 1, "IFO"), FixedPlace::kFirstHdIfo);
   addEvos('M', 0, 3);  // after the first play and the manager's menus
@@ -154,7 +155,8 @@ HRESULT ChooseFolders(const OwnedPath& folder, uint32_t* folders) {
   return result == ORV_E_OPEN ? S_OK : result;
 }
 
-/// Adds all that is in `folder` under upper-case names. `trail` leads to the folder, and ends there.
+/// Adds all that is in `folder` under upper-case names. `trail` leads to the folder, and ends
+/// there.
 template <class String>
 HRESULT ImportFolderThroughInterface(IDiscDirectory& directory, const String& folder,
                                      const FolderTrail& trail) {

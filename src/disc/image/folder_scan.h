@@ -13,8 +13,8 @@ enum class HdNaming {
 };
 
 /// `folders` is a ZDVD_SCAN value without ZDVD_SCAN_HVI_NAMES.
-[[nodiscard]] HRESULT ScanDiscFolder(CDiscDirectory& root, const OwnedPath& folder, uint32_t folders,
-                                     HdNaming naming);
+[[nodiscard]] HRESULT ScanDiscFolder(CDiscDirectory& root, const OwnedPath& folder,
+                                     uint32_t folders, HdNaming naming);
 
 /// The VIDEO_TS, AUDIO_TS or HVDVD_TS that was last scanned; null when there is none, only an
 /// empty stand-in, or the host has removed it.

@@ -32,7 +32,7 @@ class HdImageWriter final : public ImageWriter {
   uint32_t LayOutTail(uint32_t filesEnd) override {
     UdfMetadataPartition& metadata = *m_volume.metadata;
     metadata.mirrorEntrySector = filesEnd;
-    const uint32_t nextBlock = RoundUp(filesEnd + 1, kHdEccSectors);
+    const uint32_t nextBlock = RoundUp(filesEnd + 1, EccBlockSectors(true));
     m_mirrorSector = metadata.isDuplicated ? nextBlock : kMetadataSector;
     m_partitionEnd = nextBlock + (metadata.isDuplicated ? metadata.blocks : 0);
     m_volume.partition = {kPartitionSector, m_partitionEnd - kPartitionSector};
@@ -57,7 +57,9 @@ class HdImageWriter final : public ImageWriter {
       RETURN_IF_FAILED(WriteFileSetAt(m_mirrorSector));
       RETURN_IF_FAILED(ReportProgress());
     }
-    const auto writeAnchor = [&](uint32_t sector) { return WriteAt(sector, m_udf.MakeAvdp(sector)); };
+    const auto writeAnchor = [&](uint32_t sector) {
+      return WriteAt(sector, m_udf.MakeAvdp(sector));
+    };
     const uint32_t reserve = m_volume.reserveSequenceSector;
     RETURN_IF_FAILED(writeAnchor(m_partitionEnd + kTailAnchor));
     RETURN_IF_FAILED(WriteAt(reserve, m_udf.MakeVolumeSequence(reserve)));

@@ -22,7 +22,8 @@ std::vector<CDiscEntry*> AllEntries(CDiscEntry& root) {
 uint16_t LinkCount(const CDiscEntry& entry) {
   if (!entry.Directory()) return 1;
   const auto isDirectory = [](const auto& child) { return child->Directory() != nullptr; };
-  return static_cast<uint16_t>(1 + std::ranges::count_if(entry.Directory()->Entries(), isDirectory));
+  return static_cast<uint16_t>(1 +
+                               std::ranges::count_if(entry.Directory()->Entries(), isDirectory));
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ class CVirtualImageSink final : public CImageSink {
     out.Text(path.Narrow());
     for (const WCHAR unit : path.Wide()) out.Le16(unit);
     m_sectors += static_cast<uint32_t>(file.Sectors());
-    RETURN_IF_FAILED(m_files.Write(
-        MakeRecord(path.IsWide() ? kWideFile : kNarrowFile, file.Sectors(), text.size(), isMarked)));
+    RETURN_IF_FAILED(m_files.Write(MakeRecord(path.IsWide() ? kWideFile : kNarrowFile,
+                                              file.Sectors(), text.size(), isMarked)));
     return m_files.Write(text);
   }
 

@@ -31,7 +31,9 @@ class CImageSink {
                                         bool isMarked) = 0;
   [[nodiscard]] virtual HRESULT Mark(ImageMark /*kind*/, uint32_t /*value*/) { return S_OK; }
   /// ORV_E_INCONSISTENT unless the sink has had the expected sectors.
-  [[nodiscard]] virtual HRESULT End() { return m_sectors == m_expected ? S_OK : ORV_E_INCONSISTENT; }
+  [[nodiscard]] virtual HRESULT End() {
+    return m_sectors == m_expected ? S_OK : ORV_E_INCONSISTENT;
+  }
 
   /// So far.
   uint32_t Sectors() const { return m_sectors; }

@@ -9,6 +9,7 @@ namespace orvalt {
 namespace {
 
 constexpr uint32_t kLayer0Sectors = 0x1FD060;
+constexpr uint32_t kDvdEccSectors = EccBlockSectors(false);
 
 // The way from the start of a VTS IFO to a cell playback record.
 constexpr size_t kIfoHeaderBytes = 1024;
@@ -86,7 +87,8 @@ LayerSplit ComputeLayerSplitPoint(const ParserAnswer& answer, uint32_t videoZone
       return {};
     }
     const uint32_t shift = aligned - cell.cellFirstSector;
-    g_authLog.Printf("Cell shift offset = %u (sectors), suggested split point = %u\n", shift, aligned);
+    g_authLog.Printf("Cell shift offset = %u (sectors), suggested split point = %u\n", shift,
+                     aligned);
     return {.sector = aligned, .shiftSectors = shift};
   }
 

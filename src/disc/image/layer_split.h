@@ -4,16 +4,12 @@
 
 namespace orvalt {
 
-/// A DVD or HD DVD drive corrects errors in blocks of this many sectors.
-inline constexpr uint32_t kDvdEccSectors = 16;
-inline constexpr uint32_t kHdEccSectors = 32;
-
 /// Where a DVD-Video image passes from layer 0 to layer 1 of a dual-layer disc. The engine changes
 /// no navigation data for it; it tells the program that burns the image.
 struct LayerSplit {
-  uint32_t sector = 0;           // the first of layer 1; 0 for none
+  uint32_t sector = 0;            // the first of layer 1; 0 for none
   bool hasShiftableCell = false;  // the split is at a cell that the parser offered to move
-  uint32_t shiftSectors = 0;     // all files move back by this much to align that cell
+  uint32_t shiftSectors = 0;      // all files move back by this much to align that cell
 
   /// The files that describe the cell, which may be null, and where its playback record is in them.
   const CDiscEntry* ifo = nullptr;

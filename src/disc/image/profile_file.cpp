@@ -29,7 +29,8 @@ void ProfileFile::SetStruct(const std::string& section, const std::string& key,
                             std::span<const uint8_t> bytes) {
   std::string digits;
   for (const uint8_t byte : bytes) digits += Format("%02X", byte);
-  SetString(section, key, digits + Format("%02X", std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF));
+  SetString(section, key,
+            digits + Format("%02X", std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF));
 }
 
 std::string ProfileFile::Text() const {

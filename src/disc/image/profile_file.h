@@ -14,7 +14,8 @@ class ProfileFile {
   void SetString(const std::string& section, const std::string& key, const std::string& value);
   void SetNumber(const std::string& section, const std::string& key, uint64_t value);
   /// As GetPrivateProfileStruct reads it: hexadecimal digits, then those of the bytes' sum.
-  void SetStruct(const std::string& section, const std::string& key, std::span<const uint8_t> bytes);
+  void SetStruct(const std::string& section, const std::string& key,
+                 std::span<const uint8_t> bytes);
 
   std::string Text() const;
 

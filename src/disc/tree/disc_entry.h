@@ -13,9 +13,6 @@ namespace orvalt {
 class CDiscDirectory;
 class SiblingNames;
 
-/// Borrowed text that is narrow or wide.
-using TextRef = PathRef;
-
 using Sector = std::array<uint8_t, kSectorBytes>;
 
 struct SectorRun {

@@ -21,7 +21,8 @@ constexpr auto kCrcTable = [] {
 
 uint16_t UdfCrc16(std::span<const uint8_t> bytes) {
   uint16_t crc = 0;
-  for (const uint8_t byte : bytes) crc = static_cast<uint16_t>(crc << 8 ^ kCrcTable[crc >> 8 ^ byte]);
+  for (const uint8_t byte : bytes)
+    crc = static_cast<uint16_t>(crc << 8 ^ kCrcTable[crc >> 8 ^ byte]);
   return crc;
 }
 
@@ -76,7 +77,8 @@ void UdfFieldWriter::MakerRegid() { Regid(0, "*Tavro Systems USA Inc.", 0); }
 
 void UdfFieldWriter::DomainRegid() {
   constexpr uint32_t kHardAndSoftWriteProtect = 3;
-  Regid(0, "*OSTA UDF Compliant", kHardAndSoftWriteProtect << 16 | static_cast<uint16_t>(m_revision));
+  Regid(0, "*OSTA UDF Compliant",
+        kHardAndSoftWriteProtect << 16 | static_cast<uint16_t>(m_revision));
 }
 
 void UdfFieldWriter::NsrRegid() {

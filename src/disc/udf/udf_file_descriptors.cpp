@@ -135,7 +135,8 @@ Sector CUdfWriter::MakeFileEntry(const FileEntry& file) const {
 
   for (uint64_t extent = 0; extent < extents; ++extent) {
     const uint64_t offset = extent * kFullExtentBytes;
-    const auto bytes = static_cast<uint32_t>(extent + 1 < extents ? kFullExtentBytes : file.bytes - offset);
+    const auto bytes =
+        static_cast<uint32_t>(extent + 1 < extents ? kFullExtentBytes : file.bytes - offset);
     const auto block = static_cast<uint32_t>(file.firstBlock + offset / kSectorBytes);
     if (file.isInOtherPartition) {
       out.LongAd(bytes, block, kPhysicalPartition);
@@ -167,7 +168,8 @@ std::vector<uint8_t> CUdfWriter::MakeDirFidStream(const CDiscDirectory& director
   std::vector<uint8_t> stream(RoundUp(directory.fidStreamBytes, kSectorBytes));
   FieldWriter out(stream);
   const auto add = [&](const CDiscEntry& entry, bool isParent) {
-    const auto block = static_cast<uint32_t>(directory.fidStreamBlock + out.Position() / kSectorBytes);
+    const auto block =
+        static_cast<uint32_t>(directory.fidStreamBlock + out.Position() / kSectorBytes);
     PutFid(out.Take(FidSize(entry, isParent)), entry, isParent, block);
   };
   add(directory.Owner().ParentEntry(), true);

@@ -12,6 +12,9 @@ namespace orvalt {
 /// The user data of a DVD or CD-ROM sector, and so the size of a DVD pack.
 inline constexpr uint32_t kSectorBytes = 2048;
 
+/// The sectors in which a DVD or HD DVD drive corrects errors together.
+constexpr uint32_t EccBlockSectors(bool hd) { return hd ? 32 : 16; }
+
 template <class T>
 constexpr T DivideRoundingUp(T value, std::type_identity_t<T> divisor) {
   return value / divisor + (value % divisor != 0 ? 1 : 0);

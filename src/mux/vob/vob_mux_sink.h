@@ -16,8 +16,6 @@ enum class SplitUnit { kNone, kFrames, kStills };
 /// A cell begins after the first VOBU that ends no more than this before the cell's start.
 inline constexpr uint32_t kSplitToleranceFrames = 4;
 
-constexpr uint32_t EccBlockSectors(bool hd) { return hd ? 32 : 16; }
-
 /// Writes the VOBUs of one VOB, or of one block of angles, into a CVobFile, and has each cell begin
 /// on an ECC block. The binder sets the public members and reads them back afterwards.
 class CVobMuxSink final : public IMuxSink, public IMuxPaddingSink {
