@@ -1,15 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "mux/audio/audio_input.h"
 #include "streams/container/pack_writer.h"
 
 namespace orvalt {
-
-enum class AudioType : uint8_t;
 
 struct AudioPackOptions {
   uint32_t startPts = 0;
@@ -29,7 +27,8 @@ struct AudioPackFlags {
 /// the frames and says what stands between the PES header and them.
 class CAudPackStream {
  public:
-  static std::unique_ptr<CAudPackStream> Create(AudioType type, IMediaStream* stream,
+  /// `audioType` is a ZAUDIO_ code; any without a reader of its own is taken for linear PCM.
+  static std::unique_ptr<CAudPackStream> Create(uint32_t audioType, IMediaStream* stream,
                                                 const AudioPackOptions& options);
   virtual ~CAudPackStream() = default;
 
@@ -47,7 +46,9 @@ class CAudPackStream {
   uint32_t LastFramePts() const { return m_lastFramePts; }
   uint32_t PtsOrigin() const { return m_ptsOrigin; }
   bool MaySkipLeadingFrames() const { return m_beforeFirstPack; }
-  [[nodiscard]] HRESULT GetProgress(uint32_t* percent) { return m_input.GetProgress(percent); }
+  [[nodiscard]] HRESULT GetProgress(uint32_t* percent) {
+    return m_input.Stream().GetProgress(percent);
+  }
 
   void SetPtsOrigin(uint32_t origin) { m_ptsOrigin = origin; }
   /// Both hold until they are reached; 0 is none.
@@ -57,7 +58,7 @@ class CAudPackStream {
 
  protected:
   /// How the frames of a stream go into packs.
-  struct Format {
+  struct Packing {
     uint32_t frameTicks = 0;
     uint8_t streamId = kPrivateStream1Id;
     size_t subStreamHeaderBytes = 0;
@@ -73,24 +74,30 @@ class CAudPackStream {
     uint32_t frames = 0;          // that begin in it
   };
 
+  /// Of the part that WriteFramePointer writes.
+  static constexpr size_t kFramePointerBytes = 4;
+
   /// `name` stands at the start of the reader's log lines.
   CAudPackStream(const char* name, IMediaStream* stream, const AudioPackOptions& options)
       : m_name(name), m_options(options), m_input(stream) {}
 
   /// Examines the rewound source, and marks where its frames start.
-  [[nodiscard]] virtual HRESULT Prepare(Format* format) = 0;
+  [[nodiscard]] virtual HRESULT Prepare(Packing* packing) = 0;
   /// Replaces `frame` by the next one; S_FALSE at the end of the source.
   [[nodiscard]] virtual HRESULT ReadFrame(std::vector<uint8_t>& frame) = 0;
   virtual void WriteSubStreamHeader(FieldWriter& out, const Payload& payload) = 0;
   /// Sets the source at its first frame, at the start and for each repeat.
   [[nodiscard]] virtual HRESULT Restart() { return m_input.Restart(); }
   /// How long before its presentation the next frame to begin is decoded.
-  virtual uint32_t DecodeLeadTicks() const { return 0; }
+  virtual int64_t DecodeLeadTicks() const { return 0; }
 
   /// Stops following the source's time stamps; `why` ends the line that says so.
   void IgnoreSourcePts(const char* why);
-  /// Applies the rule on repeats, for a reader that must do so before Init does.
-  void IgnoreSourcePtsWhenRepeating();
+  /// Reads a frame of fixed size, skipping bytes until its first four satisfy `isHeader`.
+  [[nodiscard]] HRESULT ReadSyncedFrame(std::vector<uint8_t>& frame, size_t frameBytes,
+                                        const std::function<bool(uint32_t)>& isHeader);
+  /// Logs that the source ends with these bytes of a frame, if any, and gives S_FALSE.
+  [[nodiscard]] HRESULT DropLastFrame(size_t bytes, const char* note = "") const;
   /// The sub-stream header of AC-3 and DTS, which also opens that of LPCM.
   static void WriteFramePointer(FieldWriter& out, uint8_t subStreamId, const Payload& payload,
                                 size_t headerBytesAfter = 0);
@@ -105,14 +112,15 @@ class CAudPackStream {
   [[nodiscard]] HRESULT StartSourceClock();
   [[nodiscard]] HRESULT NextFrame();
   [[nodiscard]] HRESULT ReadTimedFrame();
-  [[nodiscard]] HRESULT FollowSourcePts();
+  [[nodiscard]] HRESULT GetSourcePts(uint32_t* pts);
+  void FollowSourcePts(uint32_t sourcePts);
   [[nodiscard]] HRESULT Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags);
   bool MayBeginFrame(const Payload& payload, size_t roomBytes) const;
   bool HoldsSyncFrame(const Payload& payload) const;
   void AdvanceOneFrame();
   PesHeader NextPesHeader() const;
 
-  Format m_format;
+  Packing m_packing;
   uint32_t m_repeatsLeft = 0;
   std::vector<uint8_t> m_frame;
   std::span<const uint8_t> m_unpacked;  // the end of m_frame, whose start is in an earlier pack

@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "engine/com/result.h"
+#include "engine/io/bytes.h"
 #include "orvalt/com_ptr.h"
 #include "orvalt/media_stream.h"
 
 namespace orvalt {
+
+/// The big-endian word of `width` bytes at `offset`; 0 where the bytes end before it does.
+inline uint32_t WordAt(std::span<const uint8_t> bytes, size_t offset, int width = 4) {
+  return offset + width <= bytes.size() ? ReadBigEndian(&bytes[offset], width) : 0;
+}
 
 /// An audio reader's view of its media stream: whole reads, a look ahead, and a way back to the
 /// first frame. A read gives less than was asked only at the end of the stream.
@@ -19,8 +25,8 @@ class AudioInput {
   void SetPrefix(uint64_t bytes) { m_prefixBytes = bytes; }
   [[nodiscard]] HRESULT Restart();
 
-  [[nodiscard]] HRESULT Read(std::span<uint8_t> buffer, size_t* read);
-  /// Adds up to `count` bytes to the end of `bytes`.
+  /// Up to `count` bytes replace the content of `bytes`, or are added to it.
+  [[nodiscard]] HRESULT Read(std::vector<uint8_t>& bytes, size_t count);
   [[nodiscard]] HRESULT Append(std::vector<uint8_t>& bytes, size_t count);
   [[nodiscard]] HRESULT Skip(uint64_t count);
   /// Shows up to `count` of the next bytes, until the next call.
@@ -29,10 +35,9 @@ class AudioInput {
   /// Bytes taken from the stream since it was last rewound, those only peeked at included.
   uint64_t Fetched() const { return m_fetched; }
   IMediaStream& Stream() { return *m_stream; }
-  [[nodiscard]] HRESULT GetProgress(uint32_t* percent) { return m_stream->GetProgress(percent); }
 
  private:
-  [[nodiscard]] HRESULT Fetch(std::span<uint8_t> buffer, size_t* read);
+  [[nodiscard]] HRESULT Fetch(std::vector<uint8_t>& bytes, size_t count);
 
   ComPtr<IMediaStream> m_stream;
   uint64_t m_prefixBytes = 0;

@@ -11,7 +11,7 @@ namespace orvalt {
 
 /// Which audio stream a source is, and when it starts.
 struct AudioTrack {
-  AudioType type = {};
+  uint32_t type = 0;         // a ZAUDIO_ code
   uint32_t startOffset = 0;  // ticks; added to the source's PTS base
   uint32_t streamNumber = 0;
   bool secondary = false;
@@ -22,7 +22,7 @@ struct AudioTrack {
 struct AudioLocation {
   const char* paths = nullptr;
   IByteStream* stream = nullptr;
-  uint32_t selector = 0;
+  int selector = ZSELECT_RAW;
   int fileCount = 0;
 };
 
@@ -92,7 +92,7 @@ class CAudioMuxSource {
     uint32_t sectorOffset = 0;
   };
 
-  void Close();
+  [[nodiscard]] HRESULT CloseUnlessOk(HRESULT result);
 
   bool m_useSourcePts;
   bool m_hdDvd;
@@ -102,7 +102,7 @@ class CAudioMuxSource {
   bool m_secondary = false;
   AudioPackFlags m_flags;
 
-  std::optional<uint32_t> m_syncPts;  // of the VOBU being built
+  uint32_t m_syncPts = 0;  // of the VOBU being built
   uint32_t m_syncOffset = 0;
   uint32_t m_resolvedPts = 0;
   uint32_t m_vobuNumber = 0;

@@ -44,7 +44,6 @@ void CVobFile::Reset() noexcept {
   m_currentSector = m_totalSectors = m_nextVobSector = 0;
   m_vobus.clear();
   m_vobs.clear();
-  m_tmaps.clear();
 }
 
 std::string CVobFile::PartPath(size_t partIndex) const {
@@ -148,10 +147,15 @@ void CVobFile::AddVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks) {
   m_vobus.push_back(std::move(vobu));
 }
 
-std::span<const TmapEntry> CVobFile::TmapEntries(uint32_t key) const {
-  const auto found = m_tmaps.find(key);
-  if (found == m_tmaps.end()) return {};
-  return found->second;
+std::vector<TmapEntry> CVobFile::TmapEntries(const VobRecord& vob) const {
+  std::vector<TmapEntry> entries;
+  for (size_t i = vob.firstVobu; i < vob.firstVobu + vob.vobuCount; ++i) {
+    const VobuEntry& vobu = m_vobus[i];
+    if (vob.angleId != 0 && vobu.angleId != vob.angleId) continue;
+    entries.push_back(
+        {vobu.firstReferenceSectors, VobuStartSector(i + 1) - vobu.startSector, vobu.frames});
+  }
+  return entries;
 }
 
 uint32_t CVobFile::NextVobFirstVobu() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "engine/com/progress.h"
@@ -62,7 +61,6 @@ class CVobFile {
 
   /// Appends `vobu` as starting at the cursor, and hands each mark to the VOBU that it is for.
   void AddVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks);
-  void AddTmapEntry(const TmapEntry& entry) { m_tmaps[entry.key].push_back(entry); }
   /// Makes a VOB of all that was written since the last one.
   VobRecord& AddVob(const VobSummary& summary);
   /// Makes one angle of a block that runs from `firstVobu` to the end.
@@ -79,8 +77,8 @@ class CVobFile {
   const std::vector<VobuEntry>& Vobus() const { return m_vobus; }
   VobRecordList& Vobs() { return m_vobs; }
   const VobRecordList& Vobs() const { return m_vobs; }
-  /// Empty for an unknown key.
-  std::span<const TmapEntry> TmapEntries(uint32_t key) const;
+  /// One for each VOBU of the VOB; in an angle block, of its own angle.
+  std::vector<TmapEntry> TmapEntries(const VobRecord& vob) const;
 
   /// The first VOBU that belongs to no VOB yet.
   uint32_t NextVobFirstVobu() const;
@@ -112,7 +110,6 @@ class CVobFile {
 
   std::vector<VobuEntry> m_vobus;
   VobRecordList m_vobs;
-  std::map<uint32_t, std::vector<TmapEntry>> m_tmaps;
 };
 
 }  // namespace orvalt

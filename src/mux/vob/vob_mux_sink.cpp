@@ -22,13 +22,12 @@ HRESULT CVobMuxSink::Begin() {
 HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
   if (m_bDiscard) return S_OK;
   uint32_t& angleFrames = m_nAngleFrames.at(m_nAngleIndex);
-  const uint32_t angleId = m_nAngleIdBase + m_nAngleIndex;
   m_pVobFile->AddVobu({.startFrame = angleFrames,
                        .frames = static_cast<uint16_t>(vobu.frames),
-                       .angleId = static_cast<uint16_t>(angleId),
-                       .hasVideo = vobu.hasVideo},
+                       .angleId = static_cast<uint16_t>(m_nAngleIdBase + m_nAngleIndex),
+                       .hasVideo = vobu.hasVideo,
+                       .firstReferenceSectors = vobu.firstReferenceEnd + 1},
                       vobu.syncMarks);
-  m_pVobFile->AddTmapEntry({angleId, vobu.firstReferenceEnd + 1, vobu.packs, vobu.frames});
   RETURN_IF_FAILED(m_pVobFile->WritePack(BufferedPacks(vobu.packs)));
 
   angleFrames += vobu.frames;

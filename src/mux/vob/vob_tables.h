@@ -28,15 +28,15 @@ struct VobuEntry {
   uint16_t frames = 0;
   uint16_t angleId = 0;  // 0 without angles
   bool hasVideo = true;
-  uint32_t vobCellId = 0;  // VOB id << 16 | cell id, from CVobFile::AssignVobuIds on
+  uint32_t firstReferenceSectors = 0;  // from the navigation pack through the first picture
+  uint32_t vobCellId = 0;              // VOB id << 16 | cell id, from CVobFile::AssignVobuIds on
   std::vector<AudioSyncMark> syncMarks;
 };
 
 /// One VOBU in an HD DVD time map.
 struct TmapEntry {
-  uint32_t key = 0;
-  uint32_t firstReferenceSectors = 0;  // from the navigation pack through the first picture
-  uint32_t sectors = 0;
+  uint32_t firstReferenceSectors = 0;
+  uint32_t sectors = 0;  // up to the next VOBU, so with any padding
   uint32_t frames = 0;
 };
 

@@ -1,0 +1,261 @@
+#include "mux/audio/aud_pack_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/log/auth_log.h"
+#include "mux/audio/aud_ac3.h"
+#include "mux/audio/aud_dts.h"
+#include "mux/audio/aud_lpcm.h"
+#include "mux/audio/aud_mlp.h"
+#include "mux/audio/aud_mpeg.h"
+#include "orvalt/mpeg_info.h"
+
+namespace orvalt {
+namespace {
+
+/// A source's clock that jumps further than this has started anew, as where two recordings were
+/// joined; the audio then runs on without a break, as the video does.
+constexpr int32_t kMaxBackwardJumpTicks = kTicksPerSecond;
+constexpr int32_t kMaxForwardJumpTicks = 36 * 60 * kTicksPerSecond;
+
+constexpr size_t kHeaderWordBytes = 4;
+
+}  // namespace
+
+std::unique_ptr<CAudPackStream> CAudPackStream::Create(uint32_t audioType, IMediaStream* stream,
+                                                       const AudioPackOptions& options) {
+  switch (audioType) {
+    case ZAUDIO_MPEG:
+      return std::make_unique<CAudMPEG>(stream, options);
+    case ZAUDIO_AC3:
+    case ZAUDIO_EAC3:
+      return std::make_unique<CAudAC3>(stream, options, audioType == ZAUDIO_EAC3);
+    case ZAUDIO_DTS:
+    case ZAUDIO_DTS_HD:
+      return std::make_unique<CAudDTS>(stream, options);
+    case ZAUDIO_MLP:
+      return std::make_unique<CAudMLP>(stream, options);
+    default:
+      return std::make_unique<CAudLPCM>(stream, options);
+  }
+}
+
+HRESULT CAudPackStream::Init(uint32_t repeatCount) {
+  m_repeatsLeft = repeatCount;
+  if (repeatCount > 0) IgnoreSourcePts(Format("because nRepeat is %u", repeatCount).c_str());
+  m_input.SetPrefix(0);
+  RETURN_IF_FAILED(m_input.Restart());
+  RETURN_IF_FAILED(Prepare(&m_packing));
+  RETURN_IF_FAILED(Restart());
+
+  m_currentPts = m_options.startPts;
+  m_nextFramePts = m_currentPts + m_packing.frameTicks;
+  m_unpacked = {};
+  m_syncPts = m_stopPts = 0;
+  m_ended = m_stopPending = false;
+  m_firstPack = true;
+  return m_options.useSourcePts ? StartSourceClock() : S_OK;
+}
+
+HRESULT CAudPackStream::BuildPack(PackSpan pack, AudioPackFlags* flags) {
+  *flags = {};
+  m_beforeFirstPack = false;
+  PesHeader header = NextPesHeader();
+  m_firstPack = false;
+  PackWriter writer(pack);
+  writer.WritePackHeader(DiscMuxRate(m_options.hdDvd));
+  const size_t room = std::min(writer.PayloadRoom(header) - m_packing.subStreamHeaderBytes,
+                               m_packing.maxPayloadBytes);
+
+  // The size of the headers depends on how much audio there is, so that is gathered first.
+  std::array<uint8_t, kSectorBytes> audio;
+  Payload payload;
+  RETURN_IF_FAILED(Gather(std::span(audio).first(room), &payload, flags));
+  if (payload.bytes == 0) return S_FALSE;
+  if (payload.frames == 0 && payload.bytes < room) header.pts.reset();
+
+  FieldWriter out(writer.WriteLastPacket(header, m_packing.subStreamHeaderBytes + payload.bytes));
+  WriteSubStreamHeader(out, payload);
+  out.Bytes(std::span(audio).first(payload.bytes));
+
+  flags->sync = HoldsSyncFrame(payload);
+  if (flags->sync) m_syncPts = 0;
+  return S_OK;
+}
+
+HRESULT CAudPackStream::SkipFrame() {
+  const HRESULT result = NextFrame();
+  if (result == S_OK) AdvanceOneFrame();
+  return result;
+}
+
+HRESULT CAudPackStream::GetFrame(std::span<const uint8_t>* frame) {
+  const HRESULT result = NextFrame();
+  if (result == S_OK) *frame = m_frame;
+  return result;
+}
+
+PesHeader CAudPackStream::NextPesHeader() const {
+  const uint32_t pts = m_currentPts - m_ptsOrigin;
+  PesHeader header = {.streamId = m_packing.streamId, .pts = pts};
+  if (const int64_t lead = DecodeLeadTicks(); lead != 0) {
+    header.dts = static_cast<uint32_t>(std::max<int64_t>(pts - lead, 0));
+  }
+  if (m_firstPack) {
+    header.buffer = m_packing.streamId == kPrivateStream1Id ? PrivateStream1Buffer(m_options.hdDvd)
+                                                            : MpegAudioBuffer(m_options.hdDvd);
+  }
+  return header;
+}
+
+HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags) {
+  while (payload->bytes < room.size() && !flags->stop) {
+    const std::span<uint8_t> free = room.subspan(payload->bytes);
+    const bool begins = m_unpacked.empty();
+    if (begins) {
+      if (!MayBeginFrame(*payload, free.size())) break;
+      if (const HRESULT result = NextFrame(); result != S_OK) return result;
+      if (payload->frames++ == 0) payload->firstFrameOffset = payload->bytes;
+      m_unpacked = m_frame;
+      AdvanceOneFrame();
+    }
+    const size_t count = std::min(m_unpacked.size(), free.size());
+    std::ranges::copy(m_unpacked.first(count), free.begin());
+    m_unpacked = m_unpacked.subspan(count);
+    payload->bytes += count;
+
+    if (m_stopPts != 0 && m_currentPts >= m_stopPts) {
+      m_stopPts = 0;
+      m_stopPending = true;
+    }
+    if (m_unpacked.empty()) flags->stop = std::exchange(m_stopPending, false);
+  }
+  return S_OK;
+}
+
+bool CAudPackStream::MayBeginFrame(const Payload& payload, size_t roomBytes) const {
+  if (roomBytes < m_packing.wholeFrameBytes) return false;
+  const bool isSyncFrame = m_syncPts != 0 && m_currentPts >= m_syncPts && !HoldsSyncFrame(payload);
+  return !(m_packing.syncBeginsPack && isSyncFrame && payload.bytes > 0);
+}
+
+bool CAudPackStream::HoldsSyncFrame(const Payload& payload) const {
+  return m_syncPts != 0 && payload.frames > 0 && m_lastFramePts >= m_syncPts;
+}
+
+void CAudPackStream::AdvanceOneFrame() {
+  m_lastFramePts = std::exchange(m_currentPts, m_nextFramePts);
+  m_nextFramePts += m_packing.frameTicks;
+}
+
+HRESULT CAudPackStream::NextFrame() {
+  m_unpacked = {};
+  if (m_ended) return S_FALSE;
+  HRESULT result = ReadTimedFrame();
+  if (result == S_FALSE && m_repeatsLeft > 0) {
+    --m_repeatsLeft;
+    RETURN_IF_FAILED(Restart());
+    result = ReadTimedFrame();
+  }
+  m_ended = result == S_FALSE;
+  return result;
+}
+
+HRESULT CAudPackStream::ReadTimedFrame() {
+  if (!m_options.useSourcePts) return ReadFrame(m_frame);
+  uint32_t packetBytes = 0;
+  RETURN_IF_FAILED(m_input.Stream().GetPayloadSize(&packetBytes));
+  const uint64_t packetEnd = m_input.Fetched() + packetBytes;
+  if (const HRESULT result = ReadFrame(m_frame); result != S_OK) return result;
+
+  if (packetBytes != 0 && m_input.Fetched() >= packetEnd) {
+    uint32_t sourcePts = ZPTS_NONE;
+    RETURN_IF_FAILED(GetSourcePts(&sourcePts));
+    if (sourcePts != ZPTS_NONE && sourcePts != m_lastSourcePts) FollowSourcePts(sourcePts);
+  }
+  return S_OK;
+}
+
+HRESULT CAudPackStream::GetSourcePts(uint32_t* pts) {
+  // Between two packets this moves on to the one in which the next frame begins.
+  uint32_t packetBytes = 0;
+  RETURN_IF_FAILED(m_input.Stream().GetPayloadSize(&packetBytes));
+  return m_input.Stream().GetPts(pts, nullptr);
+}
+
+HRESULT CAudPackStream::StartSourceClock() {
+  RETURN_IF_FAILED(GetSourcePts(&m_lastSourcePts));
+  if (m_lastSourcePts == ZPTS_NONE) {
+    IgnoreSourcePts("because source pts is not available");
+    return S_OK;
+  }
+  g_authLog.Printf("%s: first pts is %d, source pts is %d\n", m_name,
+                   static_cast<int>(m_options.startPts), static_cast<int>(m_lastSourcePts));
+  m_sourcePtsOffset = m_options.startPts - m_lastSourcePts;
+  return S_OK;
+}
+
+void CAudPackStream::FollowSourcePts(uint32_t sourcePts) {
+  m_lastSourcePts = sourcePts;
+  const uint32_t pts = sourcePts + m_sourcePtsOffset;
+  const auto jump = static_cast<int32_t>(pts - m_nextFramePts);
+  if (jump < -kMaxBackwardJumpTicks || jump > kMaxForwardJumpTicks ||
+      int64_t{m_nextFramePts} + jump < 0) {
+    m_sourcePtsOffset = m_nextFramePts - sourcePts;
+  } else if (jump != 0) {
+    g_authLog.Printf("%s: PTS %d discrepancy %d compensated\n", m_name, static_cast<int>(pts),
+                     jump);
+    m_nextFramePts = pts;
+  }
+}
+
+void CAudPackStream::IgnoreSourcePts(const char* why) {
+  if (std::exchange(m_options.useSourcePts, false)) {
+    g_authLog.Printf("%s: src_pts turned off %s\n", m_name, why);
+  }
+}
+
+HRESULT CAudPackStream::ReadSyncedFrame(std::vector<uint8_t>& frame, size_t frameBytes,
+                                        const std::function<bool(uint32_t)>& isHeader) {
+  RETURN_IF_FAILED(m_input.Read(frame, frameBytes));
+  if (frame.size() < frameBytes) return DropLastFrame(frame.size());
+
+  size_t skipped = 0;
+  while (!isHeader(WordAt(frame, 0))) {
+    // The last bytes are kept in any case: a header may begin in them.
+    size_t start = 1;
+    while (start + kHeaderWordBytes <= frameBytes && !isHeader(WordAt(frame, start))) ++start;
+    frame.erase(frame.begin(), frame.begin() + static_cast<ptrdiff_t>(start));
+    skipped += start;
+    RETURN_IF_FAILED(m_input.Append(frame, start));
+    if (frame.size() < frameBytes) {
+      return DropLastFrame(skipped + frame.size(), "audio frame error, ");
+    }
+  }
+  if (skipped > 0)
+    g_authLog.PrintfTimed("%s: audio frame error, %zu bytes skipped", m_name, skipped);
+  return S_OK;
+}
+
+HRESULT CAudPackStream::DropLastFrame(size_t bytes, const char* note) const {
+  if (bytes > 0) {
+    g_authLog.PrintfTimed("%s: %slast incomplete frame %zu bytes skipped", m_name, note, bytes);
+  }
+  return S_FALSE;
+}
+
+void CAudPackStream::WriteFramePointer(FieldWriter& out, uint8_t subStreamId,
+                                       const Payload& payload, size_t headerBytesAfter) {
+  // The pointer counts from its own last byte.
+  const size_t pointer = payload.frames == 0 ? 0 : headerBytesAfter + payload.firstFrameOffset + 1;
+  out.U8(subStreamId).U8(payload.frames).Be16(pointer);
+}
+
+uint8_t CAudPackStream::SubStreamId(uint8_t firstMainId, uint8_t firstSecondaryId) const {
+  if (!m_options.secondary) return firstMainId + m_options.streamNumber;
+  return m_options.fixedSecondaryId ? firstSecondaryId : firstSecondaryId + m_options.streamNumber;
+}
+
+}  // namespace orvalt
