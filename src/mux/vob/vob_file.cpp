@@ -172,7 +172,6 @@ VobRecord& CVobFile::AddVobAt(uint32_t firstVobu, uint32_t angleId, uint32_t sec
   if (summary.describedCells > 0) vob.cellTable.resize(size_t{summary.describedCells} + 1);
   vob.firstVobu = firstVobu;
   vob.vobuCount = static_cast<uint32_t>(m_vobus.size()) - firstVobu;
-  vob.playbackTime = vob.PlaybackTimeOf(summary.frames, m_options.hdDvd);
   vob.sectorCount = sectorCount;
   vob.firstSector = m_nextVobSector;
   vob.angleId = angleId;

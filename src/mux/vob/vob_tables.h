@@ -76,15 +76,10 @@ struct VobCellRecord {
   uint32_t lastVobu = 0;
   BcdTime playbackTime = {};
   uint32_t frames = 0;
-  uint32_t splitVobu = kNoVobu;  // where the cell begins, while the binder lays the cells out
   uint32_t firstSector = 0;
   uint32_t firstIlvuEndSector = 0;
   uint32_t lastVobuStartSector = 0;
   uint32_t lastSector = 0;
-  uint8_t stillTime = 0;
-  uint16_t commandNumber = 0;
-  bool interleaved = false;  // the VOB has an angle id
-  bool seamlessAngle = false;
   CellControl control;
   std::vector<CellChange> changes;
 };
@@ -129,7 +124,6 @@ struct VobRecord : VobSummary {
   std::vector<uint32_t> cellTable;
   uint32_t firstVobu = 0;
   uint32_t vobuCount = 0;  // in an angle block, of all its angles
-  BcdTime playbackTime = {};
   uint32_t timeMapUnitSeconds = 0;
   bool still = false;
   uint32_t sectorCount = 0;
