@@ -30,6 +30,10 @@ std::string GetEngineVersion();
 /// The library that is registered as the in-process server of a class.
 std::optional<std::string> FindRegisteredServer(REFCLSID clsid);
 
+/// Makes the part of `outer` that lets any thread call it without a proxy. Where there are no
+/// apartments none is needed, and `marshaler` stays null.
+[[nodiscard]] HRESULT CreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler);
+
 /// A library loaded at run time. It stays in the process unless Unload is called.
 class Library {
  public:

@@ -1,4 +1,4 @@
-// The colours of palettes. Those of whole pictures are converted in menu/still/picture_planes.h.
+// The colours of palettes. Those of whole pictures are converted in menu/still/colour_rows.h.
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The frames that stills and sub-pictures are made for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "streams/video/video_standard.h"
@@ -14,6 +15,7 @@ struct PixelSize {
   int32_t width = 0;
   int32_t height = 0;
 
+  constexpr size_t Area() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
   friend constexpr bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
@@ -21,6 +23,8 @@ inline constexpr PixelSize kFrame525 = {720, 480};
 inline constexpr PixelSize kFrame625 = {720, 576};
 inline constexpr PixelSize kFrame720 = {1280, 720};
 inline constexpr PixelSize kFrame1080 = {1920, 1080};
+
+constexpr bool IsHighDefinition(PixelSize frame) { return frame.height > kFrame625.height; }
 
 constexpr PixelSize PixelsOf(FrameSize size, bool pal) {
   if (size == FrameSize::kStandard) return pal ? kFrame625 : kFrame525;

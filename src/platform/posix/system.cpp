@@ -29,6 +29,8 @@ std::string GetEngineVersion() { return ORVALT_FILE_VERSION; }
 
 std::optional<std::string> FindRegisteredServer(REFCLSID /*clsid*/) { return std::nullopt; }
 
+HRESULT CreateFreeThreadedMarshaler(IUnknown* /*outer*/, IUnknown** /*marshaler*/) { return S_OK; }
+
 bool Library::Load(const char* path) {
   // An empty path would give the host program itself.
   m_handle = *path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;

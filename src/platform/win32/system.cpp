@@ -54,6 +54,10 @@ std::optional<std::string> FindRegisteredServer(REFCLSID clsid) {
   return key.QueryValue(nullptr);
 }
 
+HRESULT CreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler) {
+  return CoCreateFreeThreadedMarshaler(outer, marshaler);
+}
+
 bool Library::Load(const char* path) {
   m_handle = LoadLibraryA(path);
   return IsLoaded();
