@@ -22,9 +22,6 @@ class CHliMuxSource {
   void Advance();
 
  private:
-  uint32_t TicksOf(uint32_t frame) const;
-  HliTimes TimesOf(const ZDVDEX_HLI& record) const;
-
   std::span<const HliData> m_records;  // those still to send
   uint32_t m_basePts = 0;
   uint32_t m_ticksPerTwoFrames = 0;

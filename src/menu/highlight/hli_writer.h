@@ -19,14 +19,15 @@ inline constexpr size_t kHlRecordBytes = 9780;
 
 /// In 90 kHz ticks, as they are written.
 struct HliTimes {
+  /// Those of a set whose frame 0 is shown at `basePts`. Two frames are a whole number of ticks at
+  /// every rate.
+  static HliTimes Of(const ZDVDEX_HLI& record, uint32_t basePts, uint32_t ticksPerTwoFrames);
+
   uint32_t start = 0;
   uint32_t end = 0;
   uint32_t selectEnd = 0;
   uint32_t commandChange = 0;  // HD DVD only
 };
-
-/// Frame numbers from this one on stand for "never" and are written as they are.
-inline constexpr uint32_t kFirstEndlessFrame = 0x7FFFFFFF;
 
 DvdHli BuildDvdHli(const HliData& hli, const HliTimes& times);
 std::vector<uint8_t> BuildHlRecord(const HliData& hli, const HliTimes& times);

@@ -1,7 +1,6 @@
 // The colours of palettes. Those of whole pictures are converted in menu/still/colour_rows.h.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +29,9 @@ struct Rgba {
   uint8_t alpha = 0;
 };
 
+inline constexpr uint8_t kOpaque = 255;
 inline constexpr size_t kMaxPaletteEntries = 256;
+/// In a BMP, and as the host hands them over.
+inline constexpr size_t kPaletteEntryBytes = 4;
 
 }  // namespace orvalt

@@ -1,23 +1,28 @@
 #include "menu/still/sequence_writer.h"
 
 #include "menu/still/block_coder.h"
-#include "streams/video/mpeg_video_syntax.h"
+#include "streams/start_code.h"
+#include "streams/video/mpeg_video.h"
 
 namespace orvalt {
 namespace {
 
 constexpr uint32_t kMarker = 1;
-constexpr uint32_t kBitRateUnit = 400;
+constexpr uint32_t kFirstSliceCode = 1;
 
 BitWriter& StartCode(BitWriter& out, uint32_t code) { return out.Align().Put(1, 24).Put(code, 8); }
 
+BitWriter& StartExtension(BitWriter& out, MpegExtensionId id) {
+  return StartCode(out, start_code::kExtension).Put(static_cast<uint32_t>(id), 4);
+}
+
 void WriteSequenceHeader(const StillPreset& preset, BitWriter& out) {
-  StartCode(out, kSequenceHeaderCode)
+  StartCode(out, start_code::kSequenceHeader)
       .Put(preset.size.width, 12)
       .Put(preset.size.height, 12)
       .Put(preset.aspectRatioCode, 4)
-      .Put(preset.frameRateCode, 4)
-      .Put(DivideRoundingUp(preset.bitRate, kBitRateUnit), 18)
+      .Put(static_cast<uint32_t>(preset.frameRate), 4)
+      .Put(DivideRoundingUp(preset.bitRate, MpegSequenceHeader::kBitRateUnit), 18)
       .Put(kMarker, 1)
       .Put(preset.vbvBufferSize, 10)
       .Put(0, 1)   // constrained_parameters_flag
@@ -25,8 +30,7 @@ void WriteSequenceHeader(const StillPreset& preset, BitWriter& out) {
 }
 
 void WriteSequenceExtensions(const StillPreset& preset, BitWriter& out) {
-  StartCode(out, kExtensionCode)
-      .Put(kSequenceExtensionId, 4)
+  StartExtension(out, MpegExtensionId::kSequence)
       .Put(preset.profileAndLevel, 8)
       .Put(0, 1)   // progressive_sequence
       .Put(1, 2)   // chroma_format: 4:2:0
@@ -35,8 +39,7 @@ void WriteSequenceExtensions(const StillPreset& preset, BitWriter& out) {
       .Put(0, 8)   // vbv_buffer_size_extension
       .Put(0, 1)   // low_delay
       .Put(0, 7);  // frame_rate_extension_n and _d
-  StartCode(out, kExtensionCode)
-      .Put(kSequenceDisplayExtensionId, 4)
+  StartExtension(out, MpegExtensionId::kSequenceDisplay)
       .Put(preset.videoFormat, 3)
       .Put(1, 1)                  // colour_description
       .Put(preset.colourCode, 8)  // colour_primaries
@@ -48,27 +51,27 @@ void WriteSequenceExtensions(const StillPreset& preset, BitWriter& out) {
 }
 
 void WriteGopHeader(const StillPreset& preset, BitWriter& out) {
-  const uint32_t seconds = preset.startFrame / preset.timeCodeRate;
-  StartCode(out, kGopCode)
+  const uint32_t rate = DivideRoundingUp(MilliFramesPerSecond(preset.frameRate), 1000);
+  const uint32_t seconds = preset.startFrame / rate;
+  StartCode(out, start_code::kGop)
       .Put(0, 1)  // drop_frame_flag
       .Put(seconds / 3600 % 24, 5)
       .Put(seconds / 60 % 60, 6)
       .Put(kMarker, 1)
       .Put(seconds % 60, 6)
-      .Put(preset.startFrame % preset.timeCodeRate, 6)
+      .Put(preset.startFrame % rate, 6)
       .Put(1, 1)   // closed_gop
       .Put(0, 1);  // broken_link
 }
 
 void WritePictureHeader(const StillPreset& preset, BitWriter& out) {
-  StartCode(out, kPictureCode)
+  StartCode(out, start_code::kPicture)
       .Put(0, 10)       // temporal_reference
       .Put(1, 3)        // picture_coding_type: I
       .Put(0xFFFF, 16)  // vbv_delay: not given
       .Put(0, 1);       // extra_bit_picture
   if (!preset.mpeg2) return;
-  StartCode(out, kExtensionCode)
-      .Put(kPictureCodingExtensionId, 4)
+  StartExtension(out, MpegExtensionId::kPictureCoding)
       .Put(0xFFFF, 16)  // the four f_codes: not used
       .Put(preset.intraDcPrecision, 2)
       .Put(3, 2)   // picture_structure: frame
@@ -114,7 +117,7 @@ std::optional<size_t> WriteStillSequence(const TransformedPicture& picture,
     WriteMacroblocks(left.first(picture.blocksPerRow), coder, bits);
     left = left.subspan(picture.blocksPerRow);
   }
-  if (preset.writeSequenceEnd) StartCode(bits, kSequenceEndCode);
+  if (preset.writeSequenceEnd) StartCode(bits, start_code::kSequenceEnd);
   if (bits.Align().Overflowed()) return std::nullopt;
   return bits.Size();
 }

@@ -1,5 +1,7 @@
 #include "menu/still/still_preset.h"
 
+#include "streams/video/mpeg_video.h"
+
 namespace orvalt {
 namespace {
 
@@ -17,16 +19,13 @@ constexpr uint8_t kColourCode625 = 5;
 constexpr uint8_t kColourCode525 = 6;
 constexpr uint8_t kDcPrecision10Bits = 2;
 
-/// All 18 bits of the field set, which in MPEG-1 says that the rate varies.
-constexpr uint32_t kVariableBitRate = 0x3FFFF * 400;
 constexpr int32_t kCdWidth = 704;
 
 StillPreset BasePreset(PixelSize size, bool pal, bool doubleRate) {
-  const FrameRateCode singleRateCode = pal ? FrameRateCode::k25 : FrameRateCode::k2997;
-  const FrameRateCode doubleRateCode = pal ? FrameRateCode::k50 : FrameRateCode::k5994;
+  const FrameRate single = pal ? FrameRate::k25 : FrameRate::k29_97;
+  const FrameRate doubled = pal ? FrameRate::k50 : FrameRate::k59_94;
   return {.size = size,
-          .frameRateCode = static_cast<uint8_t>(doubleRate ? doubleRateCode : singleRateCode),
-          .timeCodeRate = (pal ? 25u : 30u) * (doubleRate ? 2 : 1),
+          .frameRate = doubleRate ? doubled : single,
           .colourCode = pal ? kColourCode625 : kColourCode525};
 }
 
@@ -50,7 +49,7 @@ StillPreset VcdPreset(bool pal, bool highResolution, bool crop) {
   StillPreset preset =
       BasePreset(highResolution ? full : PixelSize{full.width / 2, full.height / 2}, pal, false);
   preset.aspectRatioCode = pal ? kPelAspect625 : kPelAspect525;
-  preset.bitRate = kVariableBitRate;
+  preset.bitRate = MpegSequenceHeader::kVariableBitRate * MpegSequenceHeader::kBitRateUnit;
   preset.vbvBufferSize = highResolution ? 4 : 2;
   preset.crop = crop;
   return preset;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "menu/still/picture_format.h"
+#include "streams/video/frame_rate.h"
 
 namespace orvalt {
 
@@ -11,8 +12,7 @@ struct StillPreset {
   bool mpeg2 = false;
   PixelSize size;  // that of the frame, a little narrower, or half of that
   uint8_t aspectRatioCode = 0;
-  uint8_t frameRateCode = 0;
-  uint32_t timeCodeRate = 0;  // whole frames per second
+  FrameRate frameRate = FrameRate::kUnknown;
   uint32_t bitRate = 0;       // bits per second
   uint32_t vbvBufferSize = 0;
   uint8_t profileAndLevel = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/still/picture_format.h"
+#include "orvalt/subpicture.h"
 
 namespace orvalt {
 
@@ -12,6 +13,8 @@ struct SubpicFormat {
   SubpicMode mode = SubpicMode::kDvd;
   bool pal = false;  // 625 lines and 25 frames per second
 
+  size_t MaxPixels() const { return hd ? ZSUBPIC_MAX_HD_PIXELS : ZSUBPIC_MAX_PIXELS; }
+  uint32_t TicksPerFrame() const { return pal ? 3600 : 3003; }
   PixelSize Screen() const {
     return PixelsOf(hd ? FrameSize::k1920x1080 : FrameSize::kStandard, pal);
   }

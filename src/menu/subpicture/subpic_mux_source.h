@@ -4,7 +4,7 @@
 
 #include "menu/highlight/hli_writer.h"
 #include "menu/subpicture/subpic_format.h"
-#include "orvalt/byte_stream.h"
+#include "orvalt/media_stream.h"
 #include "streams/container/pack_writer.h"
 
 namespace orvalt {
@@ -41,7 +41,7 @@ class CSubpicMuxSource {
   /// Is subtracted from the times written from now on.
   void SetPtsOrigin(uint32_t origin);
 
-  /// That of the unit that waits; kNoPts when none is left.
+  /// That of the unit that waits; ZPTS_NONE when none is left.
   uint32_t GetStartPts() const { return m_startPts; }
   bool IsDue(uint32_t time) const;
   /// Both fill a pack but for its SCR, or give S_FALSE when the unit has been sent,
@@ -65,8 +65,8 @@ class CSubpicMuxSource {
   bool m_hd;
   std::unique_ptr<CSubpicSource> m_current;
   uint32_t m_timeOffset = 0;
-  uint32_t m_startPts = UINT32_MAX;
-  uint32_t m_endPts = UINT32_MAX;
+  uint32_t m_startPts = ZPTS_NONE;
+  uint32_t m_endPts = ZPTS_NONE;
   uint32_t m_previousEnd = 0;
   uint32_t m_firstPackMark = UINT32_MAX;
   bool m_packWritten = false;  // of the current unit
