@@ -104,8 +104,8 @@ HRESULT CheckHli(const ZDVDEX_HLI& hli, bool hdDvd) {
   const int limit = static_cast<int>(slots / hli.nNumButtonGroups);
   if (hli.nNumButtons < 1 || hli.nNumButtons > limit) {
     return Fail(ORV_E_BUTTON_COUNT,
-                "*Error: SetHLIs ZDVDEX_HLI::nNumButtons %d out of range [1..%d]\n", hli.nNumButtons,
-                limit);
+                "*Error: SetHLIs ZDVDEX_HLI::nNumButtons %d out of range [1..%d]\n",
+                hli.nNumButtons, limit);
   }
   for (const ZDVDEX_BUTTON_GROUP& group : std::span(hli.pGroups, hli.nNumButtonGroups)) {
     if (!group.pButtons) return ORV_E_NO_BUTTONS;
@@ -135,7 +135,8 @@ HRESULT HliData::CopyFrom(const ZDVDEX_HLI& source) {
   return S_OK;
 }
 
-HRESULT CopyHlis(int32_t nNumHlis, const ZDVDEX_HLI* pHlis, bool hdDvd, std::vector<HliData>* hlis) {
+HRESULT CopyHlis(int32_t nNumHlis, const ZDVDEX_HLI* pHlis, bool hdDvd,
+                 std::vector<HliData>* hlis) {
   if (nNumHlis < 0) {
     return Fail(E_INVALIDARG, "*Error: SetHLIs invalid nNumHlis value %d\n", nNumHlis);
   }

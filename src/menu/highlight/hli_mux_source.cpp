@@ -18,7 +18,8 @@ constexpr uint32_t TicksPerTwoFrames(VideoStandard standard) {
 
 }  // namespace
 
-void CHliMuxSource::Init(uint32_t basePts, VideoStandard standard, std::span<const HliData> records) {
+void CHliMuxSource::Init(uint32_t basePts, VideoStandard standard,
+                         std::span<const HliData> records) {
   m_records = records;
   m_basePts = basePts;
   m_ticksPerTwoFrames = TicksPerTwoFrames(standard);
@@ -34,7 +35,8 @@ HRESULT CHliMuxSource::WritePack(PackSpan pack) {
   if (m_records.empty() || m_sentBytes == kHlRecordBytes) return S_FALSE;
   if (m_sentBytes == 0) {
     const HliData& set = m_records[0];
-    m_record = BuildHlRecord(set, HliTimes::Of(set.record, m_basePts - m_ptsOrigin, m_ticksPerTwoFrames));
+    m_record =
+        BuildHlRecord(set, HliTimes::Of(set.record, m_basePts - m_ptsOrigin, m_ticksPerTwoFrames));
   }
 
   const size_t count = std::min(kHlRecordBytes - m_sentBytes, kRecordBytesPerPack);

@@ -53,7 +53,8 @@ void WriteButtonCounts(const ZDVDEX_HLI& record, uint32_t groupFlags, FieldWrite
 void WriteColourSchemes(const HliData& hli, bool backgroundFirst, FieldWriter& out) {
   FieldWriter schemes(out.Take(HliData::kMaxColourSchemes * kColourSchemeBytes));
   for (const HliData::ColourScheme& scheme : hli.colourSchemes) {
-    for (const auto colours : {std::span(scheme.colours.selection), std::span(scheme.colours.action)}) {
+    for (const auto colours :
+         {std::span(scheme.colours.selection), std::span(scheme.colours.action)}) {
       schemes.Be16(PackNibbles(colours, &ZSUBPIC_COLOR::nColor, backgroundFirst))
           .Be16(PackNibbles(colours, &ZSUBPIC_COLOR::nContrast, backgroundFirst));
     }
@@ -65,7 +66,8 @@ void WritePalettes(const HliData& hli, FieldWriter& out) {
     palette.WriteColours(out);
     palette.WriteContrasts(out);
   };
-  const size_t given = hli.record.nFlags & ZDVDEX_HLI_EXTENDED_COLORS ? hli.colourSchemes.size() : 0;
+  const size_t given =
+      hli.record.nFlags & ZDVDEX_HLI_EXTENDED_COLORS ? hli.colourSchemes.size() : 0;
   for (const HliData::ColourScheme& scheme : std::span(hli.colourSchemes).first(given)) {
     write(HdPalette(scheme.selectionPalette, scheme.isYCbCr));
     write(HdPalette(scheme.actionPalette, scheme.isYCbCr));
@@ -91,7 +93,8 @@ void WriteButtons(const HliData& hli, const ButtonLayout& layout, FieldWriter& o
   for (const std::vector<HliData::Button>& group : hli.groups) {
     const size_t slots = layout.slots / hli.groups.size();
     FieldWriter buttons(out.Take(slots * (kButtonPlaceBytes + layout.commandBytes)));
-    for (size_t i = 0; i < std::min(group.size(), slots); ++i) WriteButton(group[i], layout, buttons);
+    for (size_t i = 0; i < std::min(group.size(), slots); ++i)
+      WriteButton(group[i], layout, buttons);
   }
 }
 
@@ -104,10 +107,11 @@ HliTimes HliTimes::Of(const ZDVDEX_HLI& record, uint32_t basePts, uint32_t ticks
   };
   const uint32_t start = ticksOf(record.nStartFrame);
   const bool changesLater = ChangesOnlyCommands(record) && record.nCommandChangeFrame != 0;
-  return {.start = start,
-          .end = ticksOf(record.nEndFrame),
-          .selectEnd = ticksOf(record.nSelectEndFrame),
-          .commandChange = changesLater ? std::max(start, ticksOf(record.nCommandChangeFrame)) : start};
+  return {
+      .start = start,
+      .end = ticksOf(record.nEndFrame),
+      .selectEnd = ticksOf(record.nSelectEndFrame),
+      .commandChange = changesLater ? std::max(start, ticksOf(record.nCommandChangeFrame)) : start};
 }
 
 DvdHli BuildDvdHli(const HliData& hli, const HliTimes& times) {

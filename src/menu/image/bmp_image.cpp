@@ -10,7 +10,7 @@ namespace {
 
 /// The entries follow the headers, each as blue, green, red and a reserved byte.
 HRESULT ReadPalette(IByteStream& file, std::span<Rgba> palette) {
-  std::array<uint8_t, kMaxPaletteEntries * kPaletteEntryBytes> bytes = {};
+  std::array<uint8_t, kMaxPaletteEntries* kPaletteEntryBytes> bytes = {};
   const size_t wanted = palette.size() * kPaletteEntryBytes;
   size_t read = 0;
   RETURN_IF_FAILED(ReadAt(file, BmpHeader::kBytes, std::span(bytes).first(wanted), &read));

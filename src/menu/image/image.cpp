@@ -64,7 +64,8 @@ HRESULT CImage::ToIndexed(const ImageRegion& region, std::span<const ImageColorR
   for (int32_t y = 0; y < region.size.height; ++y) {
     const uint8_t* pixel = RowOf(region, y);
     for (int32_t x = 0; x < region.size.width; ++x, pixel += m_pixelBytes) {
-      const Rgba colour = m_pixelBytes == 1 ? m_palette[*pixel] : Rgba{pixel[2], pixel[1], pixel[0]};
+      const Rgba colour =
+          m_pixelBytes == 1 ? m_palette[*pixel] : Rgba{pixel[2], pixel[1], pixel[0]};
       *next++ = IndexByRules(colour, rules);
     }
   }

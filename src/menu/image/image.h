@@ -41,11 +41,11 @@ class CImage {
   PixelSize Size() const { return m_size; }
   std::span<const Rgba> GetPalette() const { return std::span(m_palette).first(m_paletteCount); }
 
-  /// Copies the palette indices of a region, row after row. E_INVALIDARG unless the image has 8 bits
-  /// to a pixel and holds the region, and `out` has room for it.
+  /// Copies the palette indices of a region, row after row. E_INVALIDARG unless the image has 8
+  /// bits to a pixel and holds the region, and `out` has room for it.
   [[nodiscard]] HRESULT ToIndexed(const ImageRegion& region, std::span<uint8_t> out) const;
-  /// Likewise, but for any colour depth: a pixel gets the index of the first rule that it passes, or
-  /// else that of the last.
+  /// Likewise, but for any colour depth: a pixel gets the index of the first rule that it passes,
+  /// or else that of the last.
   [[nodiscard]] HRESULT ToIndexed(const ImageRegion& region, std::span<const ImageColorRule> rules,
                                   std::span<uint8_t> out) const;
 

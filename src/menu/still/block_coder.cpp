@@ -43,7 +43,7 @@ struct Code {
 };
 
 /// Tables B.12 and B.13, by dct_dc_size.
-constexpr Code kLumaDcSizes[] = {{4, 3},  {0, 2},  {1, 2},  {5, 3},   {6, 3},   {14, 4},
+constexpr Code kLumaDcSizes[] = {{4, 3},  {0, 2},  {1, 2},   {5, 3},   {6, 3},   {14, 4},
                                  {30, 5}, {62, 6}, {126, 7}, {254, 8}, {510, 9}, {511, 9}};
 constexpr Code kChromaDcSizes[] = {{0, 2},  {1, 2},   {2, 2},   {6, 3},   {14, 4},    {30, 5},
                                    {62, 6}, {126, 7}, {254, 8}, {510, 9}, {1022, 10}, {1023, 10}};
@@ -93,7 +93,8 @@ constexpr uint32_t kMaxShortMpeg1Level = 127;
 
 void WriteDc(int difference, BlockCoder::Component component, BitWriter& out) {
   const uint32_t size = std::bit_width(static_cast<uint32_t>(std::abs(difference)));
-  const Code code = (component == BlockCoder::Component::kLuma ? kLumaDcSizes : kChromaDcSizes)[size];
+  const Code code =
+      (component == BlockCoder::Component::kLuma ? kLumaDcSizes : kChromaDcSizes)[size];
   const uint32_t bits = difference < 0 ? difference + (1 << size) - 1 : difference;
   out.Put(code.bits << size | bits, code.length + size);
 }

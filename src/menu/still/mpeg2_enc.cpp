@@ -30,7 +30,8 @@ void SoftenRows(std::span<const uint8_t> in, size_t rowBytes, std::span<uint8_t>
   std::ranges::copy(in.first(rowBytes), out.begin());
   std::ranges::copy(in.last(rowBytes), out.last(rowBytes).begin());
   for (size_t i = rowBytes; i < in.size() - rowBytes; ++i) {
-    out[i] = static_cast<uint8_t>((in[i - rowBytes] + (kTotal - 2) * in[i] + in[i + rowBytes]) / kTotal);
+    out[i] =
+        static_cast<uint8_t>((in[i - rowBytes] + (kTotal - 2) * in[i] + in[i + rowBytes]) / kTotal);
   }
 }
 
@@ -93,7 +94,8 @@ HRESULT CZMpeg2Enc::SetFrameSize(PixelSize size, VideoStandard standard) {
 HRESULT CZMpeg2Enc::ApplyFilter(int32_t filter) {
   if (filter == ZIMAGE_FILTER_NONE) return S_OK;
   RETURN_IF_FAILED(m_drawing.Resize(m_frame.size()));
-  (filter == ZIMAGE_FILTER_LIGHT ? SoftenRows<8> : SoftenRows<4>)(m_frame, RowBytes(m_size), m_drawing);
+  (filter == ZIMAGE_FILTER_LIGHT ? SoftenRows<8> : SoftenRows<4>)(m_frame, RowBytes(m_size),
+                                                                  m_drawing);
   std::swap(m_frame, m_drawing);
   return S_OK;
 }

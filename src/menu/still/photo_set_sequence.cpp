@@ -54,18 +54,19 @@ HRESULT CPhotoSetSequence::GetNextPicture(std::span<uint8_t> buffer, uint32_t* u
 
 HRESULT CPhotoSetSequence::FitDisplaySize(Display* display) {
   int32_t overscanPercent = 0;
-  RETURN_IF_FAILED(
-      m_photoSet->GetDisplayOptions(m_index, &overscanPercent, &display->filter, &display->seconds));
+  RETURN_IF_FAILED(m_photoSet->GetDisplayOptions(m_index, &overscanPercent, &display->filter,
+                                                 &display->seconds));
   if (overscanPercent < 0 || overscanPercent > kMaxOverscanPercent) return E_INVALIDARG;
 
   PictureShape photo;
-  RETURN_IF_FAILED(
-      m_photoSet->GetImageSize(m_index, &photo.width, &photo.height, &photo.aspectX, &photo.aspectY));
-  if (photo.width == 0 || photo.height == 0 || photo.aspectX == 0 || photo.aspectY == 0) return S_OK;
+  RETURN_IF_FAILED(m_photoSet->GetImageSize(m_index, &photo.width, &photo.height, &photo.aspectX,
+                                            &photo.aspectY));
+  if (photo.width == 0 || photo.height == 0 || photo.aspectX == 0 || photo.aspectY == 0)
+    return S_OK;
 
   const bool pal = m_format.codedStandard != VideoStandard::k2997;
-  display->size =
-      FitPicture(photo, FrameFitArea(m_format.frameSize, pal, m_format.widePixels, overscanPercent));
+  display->size = FitPicture(
+      photo, FrameFitArea(m_format.frameSize, pal, m_format.widePixels, overscanPercent));
   return S_OK;
 }
 
@@ -97,7 +98,8 @@ HRESULT CPhotoSetSequence::GetDurationFrames(int32_t seconds, uint32_t* frames) 
     RETURN_IF_FAILED(m_photoSet->GetDuration(m_index, &hostSeconds, &unused1, &unused2));
     seconds = hostSeconds;
   }
-  *frames = (seconds < 0 ? kEndlessSeconds : seconds) * WholeFramesPerSecond(m_format.timingStandard);
+  *frames =
+      (seconds < 0 ? kEndlessSeconds : seconds) * WholeFramesPerSecond(m_format.timingStandard);
   return S_OK;
 }
 

@@ -22,7 +22,7 @@ constexpr uint8_t kLongAvcEnd[] = {0, 0, 0, 1, 0x0A};
 /// From the first sequence header to the end of its first picture; empty when `video` does not hold
 /// all of that. `isWhole` says that the stream ends where `video` does.
 ByteSpan FirstMpegPicture(ByteSpan video, bool isWhole) {
-  if (BeginsWithStartCode(video, start_code::kPack)) return {};
+  if (BeginsWithStartCode(video, kPackHeaderId)) return {};
   const size_t start = FindStartCodeOf(start_code::kSequenceHeader, video);
   if (start > kMaxSequenceHeaderOffset) return {};
   video = video.subspan(start);
@@ -64,7 +64,8 @@ HRESULT ReadReadyStill(IByteStream& stream, uint8_t flags, CHeapBlock* still) {
   RETURN_IF_FAILED(media.OpenStream(&stream, ZSELECT_VIDEO));
   RETURN_IF_FAILED(media.Rewind());
   CHeapBlock video;
-  RETURN_IF_FAILED(video.Alloc(flags & ZSTILL_HD_CAPACITY ? ZSTILL_MAX_HD_BYTES : ZSTILL_MAX_BYTES));
+  RETURN_IF_FAILED(
+      video.Alloc(flags & ZSTILL_HD_CAPACITY ? ZSTILL_MAX_HD_BYTES : ZSTILL_MAX_BYTES));
   size_t read = 0;
   RETURN_IF_FAILED(ReadMedia(media, video, &read));
 

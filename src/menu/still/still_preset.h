@@ -13,7 +13,7 @@ struct StillPreset {
   PixelSize size;  // that of the frame, a little narrower, or half of that
   uint8_t aspectRatioCode = 0;
   FrameRate frameRate = FrameRate::kUnknown;
-  uint32_t bitRate = 0;       // bits per second
+  uint32_t bitRate = 0;  // bits per second
   uint32_t vbvBufferSize = 0;
   uint8_t profileAndLevel = 0;
   uint8_t videoFormat = 0;

@@ -17,7 +17,8 @@ struct UnitTimes {
 
 /// Reads the unit that begins at the stream's position. S_FALSE when the stream ends first,
 /// ORV_E_SUBPICTURE_SOURCE when it is not a unit.
-[[nodiscard]] HRESULT ReadReadyUnit(CMediaStream& media, std::vector<uint8_t>* unit, UnitTimes* times);
+[[nodiscard]] HRESULT ReadReadyUnit(CMediaStream& media, std::vector<uint8_t>* unit,
+                                    UnitTimes* times);
 
 /// The 90 kHz ticks from the start of a unit until it stops its display.
 std::optional<uint32_t> FindStopDelay(std::span<const uint8_t> unit);

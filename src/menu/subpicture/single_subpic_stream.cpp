@@ -12,7 +12,8 @@ namespace orvalt {
 namespace {
 
 /// Where the rows of a BMP that does not tell begin: after a full palette.
-constexpr uint32_t kDefaultPixelOffset = BmpHeader::kBytes + kMaxPaletteEntries * kPaletteEntryBytes;
+constexpr uint32_t kDefaultPixelOffset =
+    BmpHeader::kBytes + kMaxPaletteEntries * kPaletteEntryBytes;
 
 constexpr ImageColorRule::Test kBright = {ImageColorRule::Operator::kAbove, 128};
 constexpr ImageColorRule kPngRules[] = {
@@ -40,10 +41,12 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
       PixelSize size;
       const HRESULT result = Load({pixels, m_format.MaxPixels()}, &size);
       if (result == ORV_E_OPEN) {
-        return Fail(result, "*Error: CSingleSubPicStreamImp: cannot open file %s\n", m_path.c_str());
+        return Fail(result, "*Error: CSingleSubPicStreamImp: cannot open file %s\n",
+                    m_path.c_str());
       }
       if (FAILED(result)) {
-        return Fail(result, "*Error: CSingleSubPicStreamImp: error in bmp file %s\n", m_path.c_str());
+        return Fail(result, "*Error: CSingleSubPicStreamImp: error in bmp file %s\n",
+                    m_path.c_str());
       }
       *width = size.width;
       *height = size.height;
@@ -83,7 +86,8 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
     RETURN_IF_FAILED(ReadBmpHeader(*file, &header));
     if (!header.IsBitmap()) return ORV_E_BAD_HEADER;
 
-    const bool knownDepth = header.planes == 1 && (header.bitsPerPixel == 8 || header.IsTrueColour());
+    const bool knownDepth =
+        header.planes == 1 && (header.bitsPerPixel == 8 || header.IsTrueColour());
     const bool fits = header.width >= 1 && header.width <= m_format.Screen().width &&
                       header.height >= 1 &&
                       static_cast<size_t>(header.height) <= pixels.size() / header.width;
@@ -104,7 +108,8 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
 }  // namespace
 
 HRESULT CreateSingleSubPicStream(const SubpicFormat& format, const char* path,
-                                 const SubPicInfo& info, bool useImagePalette, ISubPicStream** out) {
+                                 const SubPicInfo& info, bool useImagePalette,
+                                 ISubPicStream** out) {
   if (!path) return E_INVALIDARG;
   *out = MakeCom<CSingleSubPicStreamImp>(format, path, info, useImagePalette).Detach();
   return S_OK;

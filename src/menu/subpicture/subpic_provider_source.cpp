@@ -70,7 +70,8 @@ bool CSubpicProviderSource::IsAcceptable(uint32_t kind, uint32_t width, uint32_t
   if (width == 0 || height == 0 || uint64_t{width} * height > MaxPixels()) return false;
   if (kind != ZSUBPIC_PIXEL_MAP) return kind == ZSUBPIC_HOST_TABLE;
   const PixelSize screen = m_writer.IsHd() ? kFrame1080 : kFrame625;
-  return width <= static_cast<uint32_t>(screen.width) && height <= kMaxScreenHeights * screen.height;
+  return width <= static_cast<uint32_t>(screen.width) &&
+         height <= kMaxScreenHeights * screen.height;
 }
 
 void CSubpicProviderSource::SetTimes(const SubPicInfo& info) {
@@ -81,13 +82,15 @@ void CSubpicProviderSource::SetTimes(const SubPicInfo& info) {
 }
 
 HRESULT CSubpicProviderSource::CopyReadyUnit(const SubPicInfo& info) {
-  if (!info.pUnit || info.nUnitBytes < 1 || info.nUnitBytes > kMaxReadyUnitBytes) return E_INVALIDARG;
+  if (!info.pUnit || info.nUnitBytes < 1 || info.nUnitBytes > kMaxReadyUnitBytes)
+    return E_INVALIDARG;
   if (!m_writer.IsHd() && info.nUnitBytes > kMaxDvdUnitBytes) return ORV_E_TOO_LARGE;
   m_readyUnit.assign(info.pUnit, info.pUnit + info.nUnitBytes);
   return S_OK;
 }
 
-HRESULT CSubpicProviderSource::EncodeWithHostTable(std::span<const uint8_t> pixels, PixelSize size) {
+HRESULT CSubpicProviderSource::EncodeWithHostTable(std::span<const uint8_t> pixels,
+                                                   PixelSize size) {
   const ComPtr<ISubPicStreamRle> host = m_provider.As<ISubPicStreamRle>();
   if (!host) return E_INVALIDARG;
   RETURN_IF_FAILED(m_unit.EncodeFields(pixels, size));

@@ -26,7 +26,8 @@ class CSubpicProviderSource final : public CSubpicSource {
   void SetTimes(const SubPicInfo& info);
   [[nodiscard]] HRESULT CopyReadyUnit(const SubPicInfo& info);
   [[nodiscard]] HRESULT EncodeWithHostTable(std::span<const uint8_t> pixels, PixelSize size);
-  [[nodiscard]] HRESULT EncodePixelMap(std::span<const uint8_t> pixels, PixelSize size, const SubPicInfo& info);
+  [[nodiscard]] HRESULT EncodePixelMap(std::span<const uint8_t> pixels, PixelSize size,
+                                       const SubPicInfo& info);
 
   SubpicFormat m_format;
   ComPtr<ISubPicStream> m_provider;

@@ -20,7 +20,9 @@ class CSubpicSource {
   /// that would have sent it says so.
   [[nodiscard]] virtual HRESULT WritePack(PackSpan pack);
   /// The buttons of a VOBU, whose times are given less the origin.
-  virtual bool GetHli(uint32_t /*vobuStart*/, uint32_t /*vobuEnd*/, DvdHli* /*hli*/) { return false; }
+  virtual bool GetHli(uint32_t /*vobuStart*/, uint32_t /*vobuEnd*/, DvdHli* /*hli*/) {
+    return false;
+  }
 
  protected:
   /// Calls MakeUnit, unless that has reached the end or failed before.

@@ -26,14 +26,16 @@ size_t CSubpicUnit::Capacity() const {
   return m_format.mode == SubpicMode::kHd2Bit ? kHd2BitCapacity : kHd8BitCapacity;
 }
 
-size_t CSubpicUnit::HeaderBytes() const { return IsDvd() ? kDvdUnitHeaderBytes : kHdUnitHeaderBytes; }
+size_t CSubpicUnit::HeaderBytes() const {
+  return IsDvd() ? kDvdUnitHeaderBytes : kHdUnitHeaderBytes;
+}
 
 HRESULT CSubpicUnit::EncodeFields(std::span<const uint8_t> pixels, PixelSize size) {
   const auto writeLine = m_format.mode == SubpicMode::kHd8Bit ? Write8BitLine : Write2BitLine;
   const size_t width = size.width;
   const size_t height = size.height;
   m_bytes.assign(Capacity(), 0);
-  BitWriter out(std::span(m_bytes).subspan(HeaderBytes()));
+  BitWriter out(std::span{m_bytes}.subspan(HeaderBytes()));
 
   for (size_t field = 0; field < m_lineEnds.size(); ++field) {
     m_bottomFieldOffset = HeaderBytes() + out.Size();
