@@ -67,6 +67,7 @@ class CBuildDvd {
   [[nodiscard]] HRESULT CheckRoom(Placement placement, TitlePlace place) const;
   [[nodiscard]] HRESULT Place(CPgcVob title, Placement placement, TitlePlace* place);
   [[nodiscard]] HRESULT PlaceAt(CPgcVob& title, TitlePlace place);
+  void LogTitle(const char* suffix) const;
 
   LogSection m_logSection{"BuildDVD"};
   CBuildDvdBase m_state;

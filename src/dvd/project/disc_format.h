@@ -47,6 +47,16 @@ enum class SplitMode {
 };
 
 struct DiscProperties {
+  /// Takes the three bytes that the records of both models have; see ZDVD_DISC_OPTIONS.
+  void SetLayout(uint8_t regions, uint8_t adaptation, uint8_t options) {
+    regionMask = regions;
+    adaptationId = adaptation & 3;
+    splitMode = options & ZDVD_DISC_NO_PADDING    ? SplitMode::kNone
+                : options & ZDVD_DISC_ALIGN_CELLS ? SplitMode::kCells
+                                                  : SplitMode::kVobs;
+    dualLayer = options & ZDVD_DISC_DUAL_LAYER;
+  }
+
   std::string providerId;  // at most 32 bytes
   uint8_t regionMask = 0;
   uint8_t adaptationId = 0;  // two bits, for the VMGI and every DSI

@@ -22,6 +22,8 @@ constexpr bool AllowsPanScan(DisplayMode display) {
 
 /// The fields of the video attribute (V_ATR) of a VOB or a domain.
 struct VideoAttribute {
+  static constexpr uint8_t kDvdHostFlagsMask = 0xC7;  // the bits beside the resolution
+
   /// Two bytes and two zeros for DVD-Video, four bytes for HD DVD.
   std::array<uint8_t, 4> Encode(DiscMode mode) const;
   friend bool operator==(const VideoAttribute&, const VideoAttribute&) = default;

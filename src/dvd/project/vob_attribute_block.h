@@ -10,9 +10,33 @@
 
 namespace orvalt {
 
+/// What a host asks of one audio stream, whichever record it came in.
+struct AudioSourceDesc {
+  uint16_t language = 0;
+  uint8_t codeExtension = 0;
+  uint8_t nStreamSelect = 0;  // ZDVD_AUDIO_SELECT and ZDVD_LANGUAGE_TYPE
+  uint8_t applicationInfo = 0;
+  uint8_t applicationMode = 0;
+  uint8_t number = 0;  // from 1; 0 leaves it open
+  uint8_t repeat = 0;
+  int32_t startOffsetTicks = 0;
+  uint32_t gapBaseTicks = 0;
+};
+
+/// The language type in the top bits of a host's flags byte.
+constexpr uint8_t LanguageTypeOf(uint8_t flags) { return flags >> 6; }
+
 /// One audio stream of a VOB or a domain.
 struct AudioEntry {
   bool IsPresent() const { return type != ZAUDIO_NONE; }
+  /// Of HD DVD; only such a stream can have a downmix table.
+  bool IsMultichannelLpcm() const;
+
+  /// Chooses a stream of the source that `info` describes. `sameSource`: it is the video's source.
+  [[nodiscard]] HRESULT Set(const MpegFileInfo& info, const AudioSourceDesc& desc, bool sameSource,
+                            uint8_t streamIndex, DiscMode mode);
+  /// Sets the language and the attribute bits that only the host knows.
+  void SetHostAttributes(const AudioSourceDesc& desc, DiscMode mode);
   /// A free entry takes `other`; one in use must be described alike.
   bool Merge(const AudioEntry& other);
 
@@ -63,6 +87,11 @@ struct VobAttributeBlock {
   bool HasVideo() const { return videoKind != 0; }
   bool IsHighDefinition() const { return (videoKind & kVideoKindHighDefinition) != 0; }
   VideoCodec Codec() const;
+
+  /// Sets all video fields, and `valid` stays as it is.
+  void SetVideo(const MpegFileInfo& info);
+  /// The same for the stills made of a photo set; see ZDVDEX_PHOTOSET_VOB.
+  void SetPhotoVideo(uint8_t pictureFlags, uint8_t coding);
 
   /// Takes a VOB's video into a domain's block; false when it differs from what is there.
   bool MergeVideo(const VobAttributeBlock& vob);

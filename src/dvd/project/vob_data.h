@@ -13,6 +13,13 @@ struct CVobData : VobDesc {
   [[nodiscard]] HRESULT SetPhotoSetVob(const ZDVDEX_PHOTOSET_VOB& record);
   [[nodiscard]] HRESULT SetStillVob(const ZDVDEX_STILL_VOB& record);
 
+  [[nodiscard]] HRESULT SetCells(size_t nNumCells, const ZDVDEX_CELL* pCells);
+  [[nodiscard]] HRESULT SetSubPicStreams(size_t nNumSubPicStreams,
+ const ZDVDEX_SUBPIC_STREAM* pSubPicStreams, SourceAnalyser& analyser);
+  [[nodiscard]] HRESULT SetHLIs(int32_t nNumHlis, const ZDVDEX_HLI* pHlis) {
+ return CopyHlis(nNumHlis, pHlis, IsHdDvd(), &hlis);
+ }
+
   bool seamless = false;  // see ZDVDEX_SEAMLESS_VOB
 
   // HD DVD: for the EVOB attribute record.

@@ -7,6 +7,8 @@
 
 namespace orvalt {
 
+class SourceAnalyser;
+
 /// A cell of a VOB, or a chapter of a title.
 struct CellEntry {
   struct Change {
@@ -26,6 +28,11 @@ struct CellEntry {
 
 /// The source of one sub-picture stream: a provider of bitmaps, or else ready sub-pictures.
 struct SubpictureEntry {
+  /// Fails when the record names an image file that is not there.
+  [[nodiscard]] static HRESULT FindImage(const ZDVDEX_SUBPIC_STREAM& record);
+  [[nodiscard]] HRESULT Set(const ZDVDEX_SUBPIC_STREAM& record, uint8_t streamNumber, bool pal,
+                            SourceAnalyser& analyser);
+
   ComPtr<ISubPicStream> provider;
   MediaSource source;
   uint8_t streamId = 0;  // within `source`
@@ -42,6 +49,15 @@ enum class Continuing { kNone, kAllStreams, kAudioAndSubpictures };
 /// All that a binder needs to multiplex one VOB.
 struct VobDesc : VobAttributeBlock {
   bool IsContinuing() const { return continuing != Continuing::kNone; }
+
+  void SetVideoFromStream(const MpegFileInfo& info);
+  /// E_INVALIDARG for a set without photos; `count` is what the host answered.
+  [[nodiscard]] HRESULT SetPhotoSet(IPhotoSet& photos, int32_t* count);
+  /// Makes room for `count` audio streams, none of them present yet.
+  void ResetAudio(size_t count);
+  /// Fills audio stream `index` from a source that `info` describes.
+  [[nodiscard]] HRESULT SetAudio(size_t index, MediaSource source, const MpegFileInfo& info,
+                                 const AudioSourceDesc& desc, bool sameSource);
 
   VobSourceKind sourceKind = VobSourceKind::kNone;
   MediaSource videoSource;  // or the still picture
