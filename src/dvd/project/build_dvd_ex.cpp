@@ -77,7 +77,7 @@ HRESULT CBuildDvdEx::AddVobs(uint32_t domain, int32_t vts, int32_t numAngles, in
   if (numAngles > static_cast<int32_t>(kMaxAngles)) return ORV_E_TOO_MANY_ANGLES;
   const auto kind = static_cast<Domain>(domain);
   for (int32_t angle = 0; angle < std::max(numAngles, 1); ++angle) {
-    RETURN_IF_FAILED(EditDomain(kind, vts, [&](DomainData& data) {
+    const auto addAngle = [&](DomainData& data) {
       if (!IsSettable(vob, data.vobs)) return ORV_E_VOB_NUMBER;
       g_authLog.Printf("%s VOB %d%s, %s\n", DomainName(kind, vts).c_str(), vob + angle,
                        numAngles > 1 ? Format(" Angle %d", angle + 1).c_str() : "", operation);
@@ -85,7 +85,8 @@ HRESULT CBuildDvdEx::AddVobs(uint32_t domain, int32_t vts, int32_t numAngles, in
       added.mode = m_state.mode;
       RETURN_IF_FAILED(fill(added, angle));
       return StoreVob(data, kind, vob + angle, std::move(added));
-    }));
+    };
+    RETURN_IF_FAILED(EditDomain(kind, vts, addAngle));
   }
   return S_OK;
 }

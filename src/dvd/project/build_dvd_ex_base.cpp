@@ -1,5 +1,7 @@
 #include "dvd/project/build_dvd_ex_base.h"
 
+#include <utility>
+
 namespace orvalt {
 
 const DomainData& CBuildDvdExBase::GetDomain(DomainId id) const {

@@ -1,5 +1,7 @@
 #include "dvd/project/domain_settings_block.h"
 
+#include <utility>
+
 #include "dvd/project/host_records.h"
 #include "engine/com/result.h"
 
@@ -20,7 +22,8 @@ void MergeEntries(std::vector<Entry>& entries, const std::vector<Entry>& fromVob
     OrInto(entries[i].attr, host.attr);
     entries[i].language = host.language;
     entries[i].codeExtension = host.codeExtension;
-    if constexpr (std::is_same_v<Entry, AudioEntry>) entries[i].applicationInfo = host.applicationInfo;
+    if constexpr (std::is_same_v<Entry, AudioEntry>)
+      entries[i].applicationInfo = host.applicationInfo;
   }
 }
 

@@ -8,7 +8,13 @@
 namespace orvalt {
 namespace {
 
-enum DvdAudioCoding : uint8_t { kDvdAc3 = 0, kDvdMpeg = 2, kDvdLpcm = 4, kDvdDts = 6, kDvdSdds = 7 };
+enum DvdAudioCoding : uint8_t {
+  kDvdAc3 = 0,
+  kDvdMpeg = 2,
+  kDvdLpcm = 4,
+  kDvdDts = 6,
+  kDvdSdds = 7
+};
 enum HdAudioCoding : uint8_t {
   kHdAc3 = 0,
   kHdMlp = 1,
@@ -78,8 +84,9 @@ std::array<uint8_t, 4> StreamAttributes(const MpegAudioInfo& audio, DiscMode mod
   const bool is96k = audio.nSampleRate == 96000;
   if (mode == DiscMode::kDvd) {
     const Coding coding = DvdCodingOf(audio);
-    FieldWriter(bytes).U8(coding.mode << 5).U8(coding.quantisation << 6 | is96k << 4 |
-                                               (moreChannels & 7));
+    FieldWriter(bytes)
+        .U8(coding.mode << 5)
+        .U8(coding.quantisation << 6 | is96k << 4 | (moreChannels & 7));
   } else {
     const Coding coding = HdCodingOf(audio);
     const bool is192k = audio.nSampleRate == 192000;
@@ -174,8 +181,8 @@ void AudioEntry::SetHostAttributes(const AudioSourceDesc& desc, DiscMode mode) {
 
 bool AudioEntry::Merge(const AudioEntry& other) {
   if (!IsPresent()) *this = other;
-  return attr == other.attr && language == other.language &&
-         codeExtension == other.codeExtension && applicationInfo == other.applicationInfo;
+  return attr == other.attr && language == other.language && codeExtension == other.codeExtension &&
+         applicationInfo == other.applicationInfo;
 }
 
 bool SubpictureAttr::Merge(const SubpictureAttr& other) {
@@ -212,8 +219,11 @@ std::array<uint8_t, 8> VobAttributeBlock::WriteAudioAttr(const AudioEntry& entry
 
 std::array<uint8_t, 6> VobAttributeBlock::WriteSubpictureAttr(const SubpictureAttr& entry) const {
   std::array<uint8_t, 6> bytes = {};
-  FieldWriter(bytes).Bytes(entry.attr).Be16(entry.language).Skip(IsHdDvd() ? 0 : 1).U8(
-      entry.codeExtension);
+  FieldWriter(bytes)
+      .Bytes(entry.attr)
+      .Be16(entry.language)
+      .Skip(IsHdDvd() ? 0 : 1)
+      .U8(entry.codeExtension);
   return bytes;
 }
 

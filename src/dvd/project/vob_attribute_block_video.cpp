@@ -119,8 +119,12 @@ void VobAttributeBlock::SetPhotoVideo(uint8_t pictureFlags, uint8_t coding) {
   const bool highDefinition = IsHdDvd() && (pictureFlags & ZDVDEX_PICTURE_HD);
   const bool lines720 = IsHdDvd() && (pictureFlags & ZDVDEX_PICTURE_720_LINES);
   MpegFileInfo info = {.nVideoType = ZVIDEO_MPEG2,
-                       .nWidth = !highDefinition ? 720U : lines720 ? 1280U : 1920U,
-                       .nHeight = !highDefinition ? (pal ? 576U : 480U) : lines720 ? 720U : 1080U,
+                       .nWidth = !highDefinition ? 720U
+                                 : lines720      ? 1280U
+                                                 : 1920U,
+                       .nHeight = !highDefinition ? (pal ? 576U : 480U)
+                                  : lines720      ? 720U
+                                                  : 1080U,
                        .nFrameRate = MilliFramesPerSecond(pal ? FrameRate::k25 : FrameRate::k29_97),
                        .nAspect = pictureFlags & ZDVDEX_PICTURE_WIDE ? ZASPECT_16_9 : ZASPECT_4_3};
   if (IsHdDvd() && coding == ZDVDEX_CODING_H264) info.nVideoType = ZVIDEO_H264;

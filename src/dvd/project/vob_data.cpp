@@ -22,8 +22,8 @@ CellEntry ReadCell(const ZDVDEX_CELL& record) {
                     .code = ReadCellCode(record.pCellCode)};
   if (!record.pChanges) return cell;
   for (const ZDVDEX_CELL_CHANGE& change : std::span(record.pChanges, record.nNumChanges)) {
-    cell.changes.push_back({change.nFrame, change.nUserOps, change.nAnalogProtection,
-                            ReadCellCode(change.pCellCode)});
+    cell.changes.push_back(
+        {change.nFrame, change.nUserOps, change.nAnalogProtection, ReadCellCode(change.pCellCode)});
   }
   return cell;
 }
@@ -169,7 +169,8 @@ class VideoVobIntake {
     const std::string what = source.Names() ? Format("file %s", source.Names()) : "stream";
     MpegFileInfo info;
     if (const HRESULT result = m_analyser.Describe(source, &info); FAILED(result)) {
-      return Fail(result, "*Error: SetVob cannot open audio %s for audio %d\n", what.c_str(), index);
+      return Fail(result, "*Error: SetVob cannot open audio %s for audio %d\n", what.c_str(),
+                  index);
     }
     if (info.nNumAudio == 0) {
       return Fail(ORV_E_AUDIO_UNUSABLE,
@@ -196,7 +197,8 @@ class VideoVobIntake {
     const uint32_t sdColours = table(record.pSdColors, record.nNumSdColors);
     const uint32_t hdColours = table(record.pHdColors, record.nNumHdColors);
     const uint32_t downmixes = table(record.pDownmixes, record.nNumDownmixes);
-    if (std::max(sdColours, hdColours) > CVobData::kMaxEvobColours || downmixes > kMaxAudioStreams) {
+    if (std::max(sdColours, hdColours) > CVobData::kMaxEvobColours ||
+        downmixes > kMaxAudioStreams) {
       return E_INVALIDARG;
     }
     m_vob.evobAttrPresent = true;
@@ -219,8 +221,8 @@ HRESULT CVobData::SetVob(const ZDVDEX_VOB& record, bool skipVideo) {
 
 HRESULT CVobData::SetCells(size_t nNumCells, const ZDVDEX_CELL* pCells) {
   if (const size_t limit = FormatLimits::Of(mode).cells; nNumCells > limit) {
-    return Fail(ORV_E_TOO_MANY_CELLS, "*Error: SetCells nNumCells %zu exceeds maximum limit (%zu)\n",
-                nNumCells, limit);
+    return Fail(ORV_E_TOO_MANY_CELLS,
+                "*Error: SetCells nNumCells %zu exceeds maximum limit (%zu)\n", nNumCells, limit);
   }
   if (nNumCells > 0 && !pCells) return Fail(E_INVALIDARG, "*Error: SetCells pCells is NULL\n");
   cells.clear();
@@ -245,8 +247,8 @@ HRESULT CVobData::SetSubPicStreams(size_t nNumSubPicStreams,
     if (const HRESULT result = SubpictureEntry::FindImage(record); FAILED(result)) {
       return Fail(result, "*Error: SetSubPicStreams cannot open file %s\n", record.pszSubPicFile);
     }
-    RETURN_IF_FAILED(subpictureSources[i].Set(record, static_cast<uint8_t>(i),
-                                              IsPalFamily(standard), analyser));
+    RETURN_IF_FAILED(
+        subpictureSources[i].Set(record, static_cast<uint8_t>(i), IsPalFamily(standard), analyser));
   }
   return S_OK;
 }

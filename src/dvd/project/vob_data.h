@@ -15,10 +15,11 @@ struct CVobData : VobDesc {
 
   [[nodiscard]] HRESULT SetCells(size_t nNumCells, const ZDVDEX_CELL* pCells);
   [[nodiscard]] HRESULT SetSubPicStreams(size_t nNumSubPicStreams,
- const ZDVDEX_SUBPIC_STREAM* pSubPicStreams, SourceAnalyser& analyser);
+                                         const ZDVDEX_SUBPIC_STREAM* pSubPicStreams,
+                                         SourceAnalyser& analyser);
   [[nodiscard]] HRESULT SetHLIs(int32_t nNumHlis, const ZDVDEX_HLI* pHlis) {
- return CopyHlis(nNumHlis, pHlis, IsHdDvd(), &hlis);
- }
+    return CopyHlis(nNumHlis, pHlis, IsHdDvd(), &hlis);
+  }
 
   bool seamless = false;  // see ZDVDEX_SEAMLESS_VOB
 

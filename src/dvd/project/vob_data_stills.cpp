@@ -39,7 +39,8 @@ class StillVobIntake {
     if (m_singleAudioInfo.nNumAudio > 0) {
       m_vob.ResetAudio(1);
       RETURN_IF_FAILED(m_vob.SetAudio(0, m_singleAudio, m_singleAudioInfo,
-                                      {.nStreamSelect = m_record.nAudioSelect, .number = 1}, false));
+                                      {.nStreamSelect = m_record.nAudioSelect, .number = 1},
+                                      false));
     } else if (m_record.nNumAudios > 0) {
       RETURN_IF_FAILED(ReadAudioRecords());
     }

@@ -24,7 +24,8 @@ SubpicMode SubpicModeOf(const ZDVDEX_SUBPIC_STREAM& record) {
 }  // namespace
 
 HRESULT SubpictureEntry::FindImage(const ZDVDEX_SUBPIC_STREAM& record) {
-  const bool namesImage = record.pSubPicInfo && !(record.nFlags & ZDVDEX_SUBPIC_IS_STREAM) && record.pszSubPicFile;
+  const bool namesImage =
+      record.pSubPicInfo && !(record.nFlags & ZDVDEX_SUBPIC_IS_STREAM) && record.pszSubPicFile;
   FileInfo info;
   return namesImage ? GetFileInfo(record.pszSubPicFile, &info) : S_OK;
 }
@@ -40,7 +41,7 @@ HRESULT SubpictureEntry::Set(const ZDVDEX_SUBPIC_STREAM& record, uint8_t streamN
   if (provider) return S_OK;
 
   const MediaSource given = analyser.Resolve(record.nFlags & ZDVDEX_SUBPIC_IS_STREAM,
-                                                 record.pszSubPicFile, record.pSubPicSource);
+                                             record.pszSubPicFile, record.pSubPicSource);
   if (record.pSubPicInfo) {
     if (!given.Names()) return ORV_E_SUBPICTURE_SOURCE;
     return CreateSingleSubPicStream(format, record.pszSubPicFile, *record.pSubPicInfo,

@@ -113,7 +113,8 @@ HRESULT CheckLimits(const CBuildDvdExBase& project) {
   }
   for (size_t vts = 0; vts < vtsCount; ++vts) {
     if (!project.vtsList[vts].titles.empty()) continue;
-    return Fail(ORV_E_NO_TITLES, "*Error: VTS Title Check, no title inserted to VTS#%zu\n", vts + 1);
+    return Fail(ORV_E_NO_TITLES, "*Error: VTS Title Check, no title inserted to VTS#%zu\n",
+                vts + 1);
   }
   return S_OK;
 }

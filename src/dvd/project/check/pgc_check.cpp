@@ -133,9 +133,9 @@ class PgcCheck {
     if (shared.size() < count) shared.resize(count);
     for (size_t i = 0; i < count; ++i) {
       if (!vob.subpictures[i].present || shared[i].Merge(vob.subpictures[i])) continue;
-      *m_pending = Fail(LocateSubpictureFault(),
-                        "*Error: Subpicture %zu, attribute is not consistant in vob %d\n", i + 1,
-                        vobNumber);
+      *m_pending =
+          Fail(LocateSubpictureFault(),
+               "*Error: Subpicture %zu, attribute is not consistant in vob %d\n", i + 1, vobNumber);
     }
   }
 

@@ -39,8 +39,8 @@ class VtsTitleCheck {
 
   HRESULT CheckPtt(const ZDVDEX_PTT& ptt) const {
     if (!IsNumberIn(ptt.nPgc, m_pgcs)) {
-      return Fail(Locate(ORV_E_PGC_NUMBER), "*Error: PGC_ID %d is out of range [1..%zu]\n", ptt.nPgc,
-                  m_pgcs.size());
+      return Fail(Locate(ORV_E_PGC_NUMBER), "*Error: PGC_ID %d is out of range [1..%zu]\n",
+                  ptt.nPgc, m_pgcs.size());
     }
     const CPgcData& pgc = m_pgcs[ptt.nPgc - 1];
     if (ContinuesBlock(pgc)) {
@@ -67,7 +67,8 @@ class VtsTitleCheck {
 
   /// Takes the PGC, and the rest of the parental block that it opens.
   void Claim(size_t first) {
-    const auto angles = static_cast<uint8_t>(std::min<uint32_t>(m_pgcs[first].maxAngleRun, UINT8_MAX));
+    const auto angles =
+        static_cast<uint8_t>(std::min<uint32_t>(m_pgcs[first].maxAngleRun, UINT8_MAX));
     m_title.angleCount = std::max(m_title.angleCount, angles);
     for (size_t i = first;; ++i) {
       CPgcData& pgc = m_pgcs[i];
