@@ -15,6 +15,7 @@ inline constexpr uint32_t kDtsHdSync = 0x64582025;
 /// A file that begins with this text has its first frame after kDtsCptlHeaderBytes.
 inline constexpr std::string_view kDtsCptlSignature = "CPTL HDR";
 inline constexpr size_t kDtsCptlHeaderBytes = 24;
+bool IsDtsCptlFile(std::span<const uint8_t> head);
 
 /// IEC 61937 bursts, stored big-endian: each has one frame at a fixed offset.
 inline constexpr uint32_t kIec61937Preamble = 0xF8724E1F;

@@ -19,6 +19,8 @@ PcmFormat DecodeLpcmHeader(const LpcmHeaderInfo& lpcm);
 /// The HD DVD header that a host's description stands for.
 LpcmHeaderInfo PackLpcmHeader(const ZLPCM_ATTRIBUTES& attributes);
 
+/// Whether the data begins as a RIFF or IFF file of any type does.
+bool IsChunkFile(std::span<const uint8_t> head);
 /// Whether the first 12 bytes are those of a WAV or AIFF file.
 bool IsPcmFile(std::span<const uint8_t> head);
 

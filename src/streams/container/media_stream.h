@@ -9,8 +9,7 @@
 namespace orvalt {
 
 class CByteSource;
-class CTsSource;
-class ProgramDemuxer;
+class Demuxer;
 
 /// The one way in which the engine reads source media: finds out what container a file, a list of
 /// files or a host stream is, and delivers the elementary stream that a ZSTREAM_SELECTOR chooses.
@@ -52,18 +51,16 @@ class CMediaStream final : public ComObject<IMediaStream> {
   const StreamSummary& Summary() const { return m_summary; }
 
  private:
-  [[nodiscard]] HRESULT OpenSource(const char* names, IByteStream* stream, int count);
   [[nodiscard]] HRESULT ReadHostAttributes(IByteStream& stream);
-  [[nodiscard]] HRESULT OpenDemultiplexer(IByteStream* stream, int selector);
+  [[nodiscard]] HRESULT OpenDemultiplexer(CByteSource& source, IByteStream* stream, int selector);
   /// What Read and Rewind go to: the demultiplexer when there is one.
-  CByteSource* Output() const;
+  CByteSource& Output() const;
 
   StreamSummary m_summary;
   bool m_lpcmFromHost = false;
+  bool m_transport = false;
   std::unique_ptr<CByteSource> m_source;
-  // At most one of these reads m_source.
-  std::unique_ptr<CTsSource> m_transport;
-  std::unique_ptr<ProgramDemuxer> m_program;
+  std::unique_ptr<Demuxer> m_demuxer;  // reads m_source; none when that is delivered unchanged
 };
 
 /// Reads from any media stream, the host's included; less than `buffer` holds only at the end.

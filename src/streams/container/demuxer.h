@@ -1,0 +1,40 @@
+#pragma once
+
+#include "streams/container/byte_reader.h"
+#include "streams/container/selector.h"
+#include "streams/container/stream_summary.h"
+
+namespace orvalt {
+
+/// A byte source that takes one elementary stream out of another, a payload at a time, and reports
+/// what it meets in a StreamSummary. The inner source and the summary must outlive it.
+class Demuxer : public CByteSource {
+ public:
+  HRESULT Read(std::span<uint8_t> buffer, size_t* read) final;
+  uint32_t GetProgress(size_t /*unused*/) const final { return m_reader.GetProgress(); }
+
+  /// What is left of the current payload, else the next one; empty at the end of the data. It is
+  /// not consumed, and stays valid until the next call.
+  [[nodiscard]] HRESULT PeekPayload(std::span<const uint8_t>* payload);
+  void SkipPayload() { m_payload = {}; }
+
+ protected:
+  Demuxer(CByteSource& inner, StreamSummary& summary, Selector selector)
+      : m_reader(inner),
+        m_summary(summary),
+        m_selector(selector),
+        m_detectAudio(selector.IsSurvey() && summary.audio) {}
+
+  /// Sets m_payload, which may be empty; false when the chosen stream has no more.
+  virtual bool NextPayload() = 0;
+  /// Counts a described audio stream, and ends the survey with the last one.
+  void CountIdentifiedAudio();
+
+  CByteReader m_reader;
+  StreamSummary& m_summary;
+  Selector m_selector;
+  bool m_detectAudio;
+  std::span<const uint8_t> m_payload;
+};
+
+}  // namespace orvalt

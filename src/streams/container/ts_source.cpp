@@ -1,0 +1,190 @@
+#include "streams/container/ts_source.h"
+
+#include "engine/io/field_reader.h"
+#include "engine/log/auth_log.h"
+#include "streams/analysis/aud_check.h"
+#include "streams/container/pack_writer.h"
+#include "streams/container/pes_header.h"
+
+namespace orvalt {
+namespace {
+
+constexpr size_t kPacketBytes = 188;
+constexpr uint8_t kSyncByte = 0x47;
+constexpr size_t kProbeBytes = 1024;
+constexpr int kMaxUnsyncedPackets = 10;
+
+constexpr uint32_t kAssociationPid = 0;
+constexpr uint32_t kConditionalAccessPid = 1;
+constexpr uint32_t kNullPid = 0x1FFF;
+
+}  // namespace
+
+HRESULT CTsSource::Probe(CByteSource& source, StreamSummary& summary, Selector selector,
+                         std::unique_ptr<CTsSource>* demuxer) {
+  if (!selector.WantsVideo() && !selector.WantsAudio() && !selector.IsAudioSurvey()) return S_OK;
+  std::array<uint8_t, kProbeBytes> head = {};
+  size_t read = 0;
+  RETURN_IF_FAILED(source.Read(head, &read));
+  if (read < head.size()) return S_OK;
+  for (size_t at = 0; at < head.size(); at += kPacketBytes) {
+    if (head[at] != kSyncByte) return S_OK;
+  }
+
+  auto candidate = std::make_unique<CTsSource>(source, summary, selector);
+  RETURN_IF_FAILED(candidate->Rewind());
+  if (!candidate->m_payload.empty() || selector.IsAudioSurvey()) *demuxer = std::move(candidate);
+  return S_OK;
+}
+
+HRESULT CTsSource::Rewind() {
+  // Starting again would also deliver what comes before the first program map.
+  if (m_fills == 1 && SUCCEEDED(m_reader.Result())) {
+    m_payload = std::span(m_assembly).first(m_assembled);
+    return S_OK;
+  }
+  m_payload = {};
+  m_packetCount = m_fills = 0;
+  m_lostSync = false;
+  m_association.Reset();
+  for (auto& [pid, program] : m_programs) program.Reset();
+  for (auto& [pid, element] : m_elements) {
+    element.started = false;
+    element.expectedCounter.reset();
+  }
+  RETURN_IF_FAILED(m_reader.Rewind());
+  NextPayload();
+  return m_reader.Result();
+}
+
+bool CTsSource::NextPayload() {
+  m_fills = std::min(m_fills + 1, 2U);
+  m_assembled = 0;
+  while (m_assembled + kPacketBytes <= m_assembly.size()) {
+    const std::optional<TsPacket> packet = PeekPacket();
+    if (!packet) break;
+    if (!packet->payload.empty()) {
+      if (packet->pid == m_chosenPid && packet->unitStart && m_assembled > 0) break;
+      Dispatch(*packet);
+    }
+    m_reader.Skip(kPacketBytes);
+    ++m_packetCount;
+  }
+  m_payload = std::span(m_assembly).first(m_assembled);
+  return m_assembled > 0;
+}
+
+std::optional<TsPacket> CTsSource::PeekPacket() {
+  std::span<const uint8_t> bytes;
+  for (int skipped = 0;; ++skipped) {
+    bytes = m_reader.Peek(kPacketBytes);
+    if (m_lostSync || bytes.size() < kPacketBytes) return std::nullopt;
+    if (bytes[0] == kSyncByte) break;
+    m_lostSync = skipped == kMaxUnsyncedPackets;
+    m_reader.Skip(kPacketBytes);
+  }
+  FieldReader in(bytes);
+  const uint16_t flagsAndPid = in.Skip(1).Be16();
+  const uint8_t control = in.U8();
+  TsPacket packet = {.number = m_packetCount,
+                     .pid = flagsAndPid & kNullPid,
+                     .unitStart = (flagsAndPid & 0x4000) != 0,
+                     .counter = control & 0x0F};
+  if (control & 0x20) in.Skip(in.U8());                          // adaptation_field
+  if (control & 0x10) packet.payload = in.Bytes(in.Remaining());  // data_byte
+  return packet;
+}
+
+void CTsSource::Dispatch(const TsPacket& packet) {
+  if (m_chosenPid && packet.pid != m_chosenPid && !m_detectAudio) return;
+  if (packet.pid == kConditionalAccessPid || packet.pid == kNullPid) return;
+  if (packet.pid == kAssociationPid) {
+    if (!m_chosenPid) m_association.OnPacket(packet);
+  } else if (const auto program = m_programs.find(packet.pid); program != m_programs.end()) {
+    if (!m_chosenPid) program->second.OnPacket(packet);
+  } else if (const auto element = m_elements.find(packet.pid); element != m_elements.end()) {
+    if (element->second.kind != TsElementKind::kOther) OnPesPacket(element->second, packet);
+  }
+}
+
+void CTsSource::OnPesPacket(Element& element, const TsPacket& packet) {
+  std::span<const uint8_t> payload = packet.payload;
+  if (packet.unitStart) {
+    payload = ParsePesHeader(element, packet);
+    element.started = true;
+  } else if (element.expectedCounter == packet.NextCounter()) {
+    g_authLog.Printf("CMpegPesBase %u 0x%04X: suspected duplicated packet\n", packet.number,
+                     packet.pid);
+  } else if (element.expectedCounter && element.expectedCounter != packet.counter) {
+    g_authLog.Printf("CMpegPesBase %u 0x%04X: packet out of sequence %d %d\n", packet.number,
+                     packet.pid, *element.expectedCounter, packet.counter);
+  }
+  element.expectedCounter = packet.NextCounter();
+  if (!element.started || payload.empty()) return;
+
+  if (m_detectAudio && element.audioNumber && !element.examined && packet.unitStart) {
+    element.examined = true;
+    DescribeAudio(*element.audioNumber, payload);
+  }
+  if (packet.pid == m_chosenPid) {
+    std::ranges::copy(payload, m_assembly.begin() + m_assembled);
+    m_assembled += payload.size();
+  }
+}
+
+std::span<const uint8_t> CTsSource::ParsePesHeader(const Element& element, const TsPacket& packet) {
+  FieldReader in(packet.payload);
+  const uint8_t streamId = in.Skip(kStartCodePrefixBytes).U8();
+  if (!BeginsWithStartCode(packet.payload) || streamId < kFirstStreamId) {
+    g_authLog.Printf("CMpegPesBase %u 0x%04X: PES packet error\n", packet.number, packet.pid);
+    return packet.payload;
+  }
+  in.At(kPacketPrefixBytes);
+  const std::span<const uint8_t> body = in.Bytes(in.Remaining());
+  if (streamId != kPrivateStream1Id && !IsAudioStreamId(streamId) && !IsVideoStreamId(streamId)) {
+    return body;
+  }
+  const PesPacket pes = PesPacket::ParseMpeg2(body);
+  if (pes.times && packet.pid == m_chosenPid) {
+    m_summary.pts = pes.times->pts;
+    m_summary.dts = pes.times->dts;
+  }
+  if (pes.times && m_detectAudio && element.audioNumber) {
+    uint32_t& firstPts = m_summary.audio->streams[*element.audioNumber].firstPts;
+    if (firstPts == ZPTS_NONE) firstPts = pes.times->pts;
+  }
+  return pes.payload;
+}
+
+void CTsSource::DescribeAudio(size_t number, std::span<const uint8_t> payload) {
+  if (m_summary.audio->DetectAudio(payload, number, ZAUDIO_NONE)) {
+    CountIdentifiedAudio();
+  } else {
+    m_summary.audioKind[number] = ZAUDIO_NONE;
+  }
+}
+
+void CTsSource::AddProgram(uint32_t mapPid) {
+  m_programs.try_emplace(mapPid, static_cast<TsTableListener&>(*this));
+}
+
+void CTsSource::AddStream(TsElementKind kind, uint32_t pid) {
+  const auto [entry, isNew] = m_elements.try_emplace(pid, Element{.kind = kind});
+  Element& element = entry->second;
+  if (!isNew) {
+    if (element.kind != kind) element = {.kind = kind};
+    return;
+  }
+  const bool isAudio = kind == TsElementKind::kMpegAudio || kind == TsElementKind::kAc3;
+  bool wanted = kind == TsElementKind::kVideo && m_selector.WantsVideo();
+  if (isAudio && m_summary.audioCount < ZMPEG_MAX_AUDIO) {
+    const uint32_t number = m_summary.audioCount++;
+    element.audioNumber = number;
+    m_summary.audioKind[number] = kind == TsElementKind::kAc3 ? ZAUDIO_AC3 : ZAUDIO_MPEG;
+    if (m_summary.audio) m_summary.audio->count = m_summary.audioCount;
+    wanted = m_selector.WantsAudio(static_cast<int>(number));
+  }
+  if (wanted && !m_chosenPid) m_chosenPid = pid;
+}
+
+}  // namespace orvalt

@@ -1,0 +1,125 @@
+#include "streams/video/pulldown_scanner.h"
+
+#include "engine/io/bytes.h"
+#include "streams/start_code.h"
+
+namespace orvalt {
+namespace {
+
+// Each field as the index of its byte after the start code, and its bits there.
+constexpr size_t kFrameRateByte = 3;
+constexpr uint8_t kFrameRateBits = 0x0F;
+constexpr size_t kProgressiveSequenceByte = 1;
+constexpr uint8_t kProgressiveSequence = 0x08;
+constexpr size_t kPictureFlagsByte = 3;
+constexpr uint8_t kTopFieldFirst = 0x80;
+constexpr uint8_t kRepeatFirstField = 0x02;
+constexpr size_t kProgressiveFrameByte = 4;
+constexpr uint8_t kProgressiveFrame = 0x80;
+
+/// Four pictures fill ten fields, 3, 2, 3 and 2, whose parity alternates throughout.
+constexpr uint8_t kCadence[] = {kTopFieldFirst | kRepeatFirstField, 0, kRepeatFirstField,
+                                kTopFieldFirst};
+
+bool IsStandardDefinitionFilm(const MpegSequenceHeader& header) {
+  return header.frameRate == FrameRate::k23_976 && header.width >= 352 && header.width <= 720 &&
+         header.height >= 240 && header.height <= 576 && header.aspectCode >= 1 &&
+         header.aspectCode <= 8;
+}
+
+}  // namespace
+
+void PulldownScanner::Scan(std::span<const uint8_t> piece, uint64_t offset) {
+  for (size_t at = 0; at < piece.size(); ++at) {
+    // Only the seam to the last piece and the headers themselves are taken byte by byte.
+    if (!m_code && at >= kStartCodePrefixBytes) {
+      const size_t prefix = FindStartCode(piece, at - kStartCodePrefixBytes);
+      at = prefix == kNoStartCode ? piece.size() : prefix + kStartCodePrefixBytes;
+      m_history = ReadBigEndian(&piece[at - kStartCodePrefixBytes], kStartCodePrefixBytes);
+      if (at == piece.size()) return;
+    }
+    Step(piece[at], offset + at);
+  }
+}
+
+void PulldownScanner::Step(uint8_t byte, uint64_t offset) {
+  const bool afterPrefix = m_history == 1;
+  m_history = (m_history << 8 | byte) & 0xFFFFFF;
+  if (afterPrefix) {
+    OnStartCode(byte);
+  } else if (m_code) {
+    m_head[m_collected] = byte;
+    m_offsets[m_collected] = offset;
+    if (++m_collected < kHeadBytes) return;
+    OnHeader(*m_code);
+    m_code.reset();
+  }
+}
+
+void PulldownScanner::OnStartCode(uint8_t code) {
+  // The temporal reference starts again in each GOP, but the cadence must run on.
+  if (code == start_code::kGop) m_gopStart = m_fields / 2;
+  const bool wanted = code == start_code::kSequenceHeader || code == start_code::kExtension ||
+                      code == start_code::kPicture;
+  m_code = wanted ? std::optional(code) : std::nullopt;
+  m_collected = 0;
+}
+
+void PulldownScanner::OnHeader(uint8_t code) {
+  if (code == start_code::kSequenceHeader) {
+    OnSequenceHeader();
+  } else if (code == start_code::kPicture) {
+    const auto picture = MpegPictureHeader::Parse(m_head);
+    m_rateChange.reset();
+    m_displayPosition.reset();
+    if (m_converting && picture.type >= PictureType::kI && picture.type <= PictureType::kB) {
+      m_displayPosition = m_gopStart + picture.temporalReference;
+    }
+  } else if (ExtensionIdOf(m_head) == MpegExtensionId::kSequence) {
+    OnSequenceExtension();
+  } else if (ExtensionIdOf(m_head) == MpegExtensionId::kPictureCoding) {
+    OnPictureCodingExtension();
+  }
+}
+
+void PulldownScanner::OnSequenceHeader() {
+  m_converting = false;
+  m_displayPosition.reset();
+  m_rateChange.reset();
+  if (IsStandardDefinitionFilm(MpegSequenceHeader::Parse(m_head))) {
+    m_rateChange = Changed(kFrameRateByte, kFrameRateBits, static_cast<uint8_t>(FrameRate::k29_97));
+  }
+}
+
+void PulldownScanner::OnSequenceExtension() {
+  if (!m_rateChange) return;
+  m_patches.push_back(*m_rateChange);
+  m_rateChange.reset();
+  m_converting = true;
+  // In a progressive sequence the flags would repeat whole frames.
+  Patch(kProgressiveSequenceByte, kProgressiveSequence, 0);
+}
+
+void PulldownScanner::OnPictureCodingExtension() {
+  if (!m_displayPosition) return;
+  const bool isField = MpegPictureCodingExtension::Parse(m_head).IsField();
+  m_fields += isField ? 1 : 2;
+  // Only a progressive frame picture may repeat a field (ISO/IEC 13818-2, 6.3.10).
+  if (!isField) {
+    Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField,
+          kCadence[*m_displayPosition % std::size(kCadence)]);
+    Patch(kProgressiveFrameByte, kProgressiveFrame, kProgressiveFrame);
+  }
+  m_displayPosition.reset();
+}
+
+BytePatch PulldownScanner::Changed(size_t index, uint8_t mask, uint8_t bits) const {
+  return {m_offsets[index], static_cast<uint8_t>((m_head[index] & ~mask) | bits)};
+}
+
+void PulldownScanner::Patch(size_t index, uint8_t mask, uint8_t bits) {
+  const BytePatch patch = Changed(index, mask, bits);
+  if (patch.value != m_head[index]) m_patches.push_back(patch);
+}
+
+}  // namespace orvalt
