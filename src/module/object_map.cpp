@@ -4,13 +4,17 @@
 #include "dvd/zdvd_video.h"
 #include "engine/log/share_log.h"
 #include "orvalt/classes.h"
+#include "streams/analysis/zmpg_info.h"
+#include "streams/container/qvx_dvd_stream.h"
 
 namespace orvalt {
 
 std::span<const ObjectEntry> ObjectMap() {
   static constexpr ObjectEntry kEntries[] = {
       {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false, ClassFactory::Of<CZdvdVideo>},
+      {CLSID_ZmpgInfo, "Orvalt2", "ZmpgInfo", false, ClassFactory::Of<CZmpgInfo>},
       {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
+      {CLSID_QVXDVDStream, "Orvalt", "QVXDVDStream", true, ClassFactory::Of<CQVXDVDStream>},
       {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
   };
   return kEntries;

@@ -1,6 +1,7 @@
 #include "streams/analysis/aud_check.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/io/field_reader.h"
 #include "engine/log/auth_log.h"
@@ -47,13 +48,14 @@ AudioDescription DescribeMlp(const MlpMajorSync& sync) {
 /// Twelve sync bits turn up by chance, so a header counts only when a second one like it follows,
 /// or when the bytes end before that could be seen.
 bool IsConfirmed(std::span<const uint8_t> bytes, size_t at, size_t frameBytes) {
-  constexpr uint32_t kComparedBits = 0xFFFEFC03;
-  const auto word = [&](size_t offset) { return ReadBigEndian(&bytes[offset], 4) & kComparedBits; };
+  const auto word = [&](size_t offset) {
+    return ReadBigEndian(&bytes[offset], MpegAudioHeader::kBytes);
+  };
   const size_t searchEnd = bytes.size() - (kMinFrameBytes - 1);
   if (at + frameBytes >= searchEnd) return true;
   const size_t end = std::min(2 * frameBytes - (MpegAudioHeader::kBytes - 1), searchEnd);
   for (size_t next = at + frameBytes; next < end; ++next) {
-    if (word(next) == word(at)) return true;
+    if (MpegAudioHeader::SameStream(word(next), word(at))) return true;
   }
   return false;
 }
@@ -82,7 +84,8 @@ std::optional<AudioDescription> MatchAc3(std::span<const uint8_t> bytes, size_t 
   const uint8_t bsid = Ac3Bsid(frame);
   if (bsid >= 1 && bsid <= 8) {
     const Ac3Header header = Ac3Header::Parse(frame);
-    description = Describe(ZAUDIO_AC3, {header.channels, header.sampleRate, 16}, header.bitRate / 8);
+    description =
+        Describe(ZAUDIO_AC3, {header.channels, header.sampleRate, 16}, header.bitRate / 8);
   } else if (bsid >= 11 && bsid <= 16) {
     const Eac3Header header = Eac3Header::Parse(frame);
     const uint32_t samples = header.blocks * Eac3Header::kSamplesPerBlock;

@@ -47,8 +47,9 @@ bool IsDvdSize(const VideoDescription& video) {
 }
 
 uint32_t Mpeg2DvdFitness(const VideoDescription& video) {
-  return When(IsDvdSize(video) && video.bitRate <= kDvdMpeg2Rate && video.chromaFormat == ZCHROMA_420,
-              ZFIT_DVD);
+  return When(
+      IsDvdSize(video) && video.bitRate <= kDvdMpeg2Rate && video.chromaFormat == ZCHROMA_420,
+      ZFIT_DVD);
 }
 
 /// At 29.97, 25 and 23.976 frames per second.
@@ -71,9 +72,11 @@ uint32_t Mpeg2TvFitness(const VideoDescription& video) {
          When(IsDvdSize(video), kAcceptedOnCds | ZFIT_DVD_ACCEPTED) | Mpeg2DvdFitness(video) |
          When(HasSize(video, 480, lines), ZFIT_SVCD | ZFIT_DVD_ACCEPTED) |
          When(HasSize(video, 544, lines), ZFIT_DVD_ACCEPTED) |
-         When(HasSize(video, 720, lines) && video.profile == kMpeg2MainProfile && hdDvdLevel && hdDvdRate,
+         When(HasSize(video, 720, lines) && video.profile == kMpeg2MainProfile && hdDvdLevel &&
+                  hdDvdRate,
               ZFIT_HDDVD) |
-         When(video.height == 1080 && IsOneOf(video.width, 1920, 1440, 1280, 960), ZFIT_DVD_ACCEPTED) |
+         When(video.height == 1080 && IsOneOf(video.width, 1920, 1440, 1280, 960),
+              ZFIT_DVD_ACCEPTED) |
          When(HasSize(video, 1920, 1080) && hdDvdRate, ZFIT_HDDVD);
 }
 
@@ -179,7 +182,9 @@ uint32_t AudioFitness(const MpegAudioInfo& audio) {
   const uint32_t ac3OnHdDvd = When(audio.nBitRate <= kHdDvdAc3Rate, ZFIT_HDDVD);
   switch (audio.nType) {
     case ZAUDIO_AC3:
-      return When(baseRate, When(bitsOk && IsWithin(audio.nBitRate, 64'000, 448'000), ZFIT_DVD_ANY) | ac3OnHdDvd);
+      return When(
+          baseRate,
+          When(bitsOk && IsWithin(audio.nBitRate, 64'000, 448'000), ZFIT_DVD_ANY) | ac3OnHdDvd);
     case ZAUDIO_EAC3:
       return When(baseRate, When(bitsOk, ZFIT_DVD_ACCEPTED) | ac3OnHdDvd);
     case ZAUDIO_DTS:
@@ -193,7 +198,8 @@ uint32_t AudioFitness(const MpegAudioInfo& audio) {
       if (baseRate && !bitsOk) return 0;
       return ZFIT_HDDVD | When(audio.nChannels <= (topRate ? 2 : 8), ZFIT_DVD_ACCEPTED);
     case ZAUDIO_LPCM:
-      return When(bitsOk, ZFIT_DVD | ZFIT_DVD_TOLERATED | When(!topRate, ZFIT_DVD_ACCEPTED) | pcmOnHdDvd);
+      return When(bitsOk,
+                  ZFIT_DVD | ZFIT_DVD_TOLERATED | When(!topRate, ZFIT_DVD_ACCEPTED) | pcmOnHdDvd);
     case ZAUDIO_WAV:
     case ZAUDIO_AIFF:
       if (baseRate) return When(bitsOk, ZFIT_DVD_ANY) | pcmOnHdDvd;

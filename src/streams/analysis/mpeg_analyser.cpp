@@ -11,7 +11,9 @@ namespace {
 void CopyVideo(const CVid_Check& source, MpegFileInfo& info) {
   info.nStreamKind = source.streamKind;
   info.nVideoType = source.videoType;
-  info.nContainer = source.cdxa ? ZCONTAINER_CDXA : source.hasNavigation ? ZCONTAINER_VOB : ZCONTAINER_PLAIN;
+  info.nContainer = source.cdxa            ? ZCONTAINER_CDXA
+                    : source.hasNavigation ? ZCONTAINER_VOB
+                                           : ZCONTAINER_PLAIN;
   info.nMuxRate = source.muxRate;
   info.nVideoPackSize = source.videoPackSize;
   info.nAudioPackSize = source.audioPackSize;

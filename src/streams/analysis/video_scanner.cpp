@@ -142,7 +142,8 @@ void VideoScanner::ScanAvc() {
   m_video.bitRate = sps.GetHrdBitRate();
   m_video.vbr = !sps.vui.Hrd() || !sps.vui.Hrd()->cpbs[0].cbr;
   // On HD DVD each picture has its own parameter set.
-  WalkSequences(ZVIDEO_H264, isSps, [](uint8_t code) { return NalTypeOf(code) == AvcNalType::kPps; });
+  WalkSequences(ZVIDEO_H264, isSps,
+                [](uint8_t code) { return NalTypeOf(code) == AvcNalType::kPps; });
 }
 
 void VideoScanner::ScanVc1() {

@@ -168,7 +168,8 @@ HRESULT ReadPcmFileHeader(IMediaStream& stream, PcmFileHeader* header) {
   ChunkReader chunks(stream);
   if (const auto head = chunks.Take(kFormHeaderBytes); IsPcmFile(head)) {
     header->aiff = IsForm(head, "FORM", "AIFF");
-    header->defect = header->aiff ? ReadAiffChunks(chunks, *header) : ReadWavChunks(chunks, *header);
+    header->defect =
+        header->aiff ? ReadAiffChunks(chunks, *header) : ReadWavChunks(chunks, *header);
     header->dataOffset = chunks.Position();
   }
   return chunks.Result();

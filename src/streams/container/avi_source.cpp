@@ -102,8 +102,8 @@ HRESULT CAviSource::AddExtensionSegments(uint64_t offset, uint64_t end) {
 HRESULT CAviSource::Read(std::span<uint8_t> buffer, size_t* read) {
   for (*read = 0; *read < buffer.size() && m_chunk < m_chunks.size();) {
     const Chunk& chunk = m_chunks[m_chunk];
-    const auto count =
-        static_cast<size_t>(std::min<uint64_t>(buffer.size() - *read, chunk.size - m_chunkPosition));
+    const auto count = static_cast<size_t>(
+        std::min<uint64_t>(buffer.size() - *read, chunk.size - m_chunkPosition));
     RETURN_IF_FAILED(
         ReadExactAt(*m_stream, chunk.offset + m_chunkPosition, buffer.subspan(*read, count)));
     *read += count;

@@ -9,7 +9,8 @@
 namespace orvalt {
 namespace {
 
-constexpr uint8_t kSectorSync[] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+constexpr uint8_t kSectorSync[] = {0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
 constexpr size_t kUserDataOffset = 24;  // after the sync pattern, the header and the subheader
 constexpr size_t kForm2UserDataBytes = 2324;
 
@@ -32,9 +33,10 @@ HRESULT CCdxaSource::Open(IByteStream& stream) {
   std::array<uint8_t, kRiffCdxaHeaderBytes + kRawSectorBytes> head = {};
   size_t read = 0;
   RETURN_IF_FAILED(ReadAt(stream, 0, head, &read));
-  m_sectorMode = read == head.size() && IsRiffCdxa(head) &&
-                 std::ranges::equal(std::span(head).subspan(kRiffCdxaHeaderBytes, sizeof kSectorSync),
-                                    kSectorSync);
+  m_sectorMode =
+      read == head.size() && IsRiffCdxa(head) &&
+      std::ranges::equal(std::span(head).subspan(kRiffCdxaHeaderBytes, sizeof kSectorSync),
+                         kSectorSync);
   return Rewind();
 }
 

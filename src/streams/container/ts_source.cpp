@@ -90,7 +90,7 @@ std::optional<TsPacket> CTsSource::PeekPacket() {
                      .pid = flagsAndPid & kNullPid,
                      .unitStart = (flagsAndPid & 0x4000) != 0,
                      .counter = control & 0x0F};
-  if (control & 0x20) in.Skip(in.U8());                          // adaptation_field
+  if (control & 0x20) in.Skip(in.U8());                           // adaptation_field
   if (control & 0x10) packet.payload = in.Bytes(in.Remaining());  // data_byte
   return packet;
 }

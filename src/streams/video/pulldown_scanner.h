@@ -44,8 +44,8 @@ class PulldownScanner {
 
   std::optional<BytePatch> m_rateChange;  // waits for the extension that proves MPEG-2
   bool m_converting = false;
-  uint32_t m_fields = 0;     // coded so far in converted sequences
-  uint32_t m_gopStart = 0;   // the display position of temporal reference 0
+  uint32_t m_fields = 0;                      // coded so far in converted sequences
+  uint32_t m_gopStart = 0;                    // the display position of temporal reference 0
   std::optional<uint32_t> m_displayPosition;  // of the current picture
   std::vector<BytePatch> m_patches;
 };
