@@ -1,5 +1,7 @@
 #include "dvd/project/build_dvd.h"
 
+#include <algorithm>
+
 namespace orvalt {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "dvd/project/build_dvd_ex.h"
 
+#include <algorithm>
+
 #include "dvd/project/check/project_check.h"
 #include "dvd/project/host_records.h"
 

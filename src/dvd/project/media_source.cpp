@@ -1,5 +1,6 @@
 #include "dvd/project/media_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/io/byte_stream.h"

@@ -1,5 +1,7 @@
 #include "dvd/project/pgc_data.h"
 
+#include <algorithm>
+
 #include "dvd/project/host_records.h"
 #include "engine/com/result.h"
 

@@ -1,4 +1,6 @@
 // Video titles and photo titles.
+#include <algorithm>
+
 #include "dvd/project/host_records.h"
 #include "dvd/project/pgc_vob.h"
 #include "dvd/project/title_video.h"

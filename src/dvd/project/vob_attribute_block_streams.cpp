@@ -1,4 +1,5 @@
 // The audio and sub-picture entries of a VobAttributeBlock.
+#include <algorithm>
 #include <bitset>
 
 #include "dvd/project/vob_attribute_block.h"

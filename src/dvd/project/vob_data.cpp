@@ -1,6 +1,8 @@
 // A video VOB, and the parts that all three kinds of VOB record have.
 #include "dvd/project/vob_data.h"
 
+#include <algorithm>
+
 #include "dvd/project/host_records.h"
 #include "dvd/project/source_analyser.h"
 #include "engine/log/auth_log.h"

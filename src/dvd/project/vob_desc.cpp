@@ -1,5 +1,6 @@
 #include "dvd/project/vob_desc.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "dvd/project/source_analyser.h"

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dvd/project/check/project_check.h"
 #include "engine/log/auth_log.h"
 

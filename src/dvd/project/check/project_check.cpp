@@ -1,5 +1,7 @@
 #include "dvd/project/check/project_check.h"
 
+#include <algorithm>
+
 #include "engine/log/auth_log.h"
 
 namespace orvalt {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "dvd/project/check/project_check.h"
