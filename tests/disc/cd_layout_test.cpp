@@ -1,0 +1,68 @@
+#include "disc/cd/cd_builder_base.h"
+#include "engine/io/format.h"
+#include "support/cd_image.h"
+#include "support/disc_tree.h"
+#include "support/engine.h"
+
+namespace orvalt::test {
+namespace {
+
+TEST(CdSectorEncoder, CodesTheKindsThatNoBuilderUses) {
+  const Bytes noise = RandomBytes(kRawSectorBytes);
+  const auto encode = [&](CdSectorKind kind) {
+    Bytes sector = noise;
+    CCdSectorEncoder::EncodeSector(CCdSectorEncoder::RawSector(sector), kind, 333'333 + 150);
+    return sector;
+  };
+  const Bytes mode1 = encode(CdSectorKind::kMode1);
+  EXPECT_TRUE(CheckRawSector(mode1, 333'333));
+
+  Bytes expected(mode1.begin(), mode1.begin() + 15);  // sync pattern and address
+  expected.resize(kRawSectorBytes);
+  EXPECT_TRUE(SameBytes(encode(CdSectorKind::kEmpty), expected));
+  expected[15] = 2;
+  std::copy(noise.begin() + 16, noise.end(), expected.begin() + 16);
+  EXPECT_TRUE(SameBytes(encode(CdSectorKind::kMode2Formless), expected));
+}
+
+/// Keeps a gap as a Video CD does, and fills it with data sectors of 0xFF.
+class BuilderWithGap final : public CCdBuilderBase {
+ public:
+  static constexpr uint32_t kGapEnd = 40;
+  explicit BuilderWithGap(uint32_t gapStart) : CCdBuilderBase("Gap"), m_gapStart(gapStart) {}
+
+ private:
+  HRESULT Build(uint32_t flags, PathRef path, const Progress& progress) override {
+    CCdXaImageFile image;
+    RETURN_IF_FAILED(Layout({.joliet = true, .isoAreaEnd = m_gapStart, .continuationSector = kGapEnd}));
+    RETURN_IF_FAILED(OpenImage(image, flags, path));
+    RETURN_IF_FAILED(WriteTrackTable(image, {}, EndSector()));
+    RETURN_IF_FAILED(WriteFileSystem(image, EndSector()));
+    RETURN_IF_FAILED(
+        image.WriteForm1Sectors(m_gapStart, Bytes((kGapEnd - m_gapStart) * kSectorBytes, 0xFF)));
+    RETURN_IF_FAILED(WriteFiles(image, progress));
+    return image.Close();
+  }
+
+  uint32_t m_gapStart;
+};
+
+TEST(CdLayout, TheFileSystemGoesAroundAGapWhereverThatStarts) {
+  const TempFolder folder;
+  for (int i = 0; i < 50; ++i) folder.Write(Format("files/number %d", i), Bytes(i == 7, 'x'));
+  // Among the path tables; inside an ISO directory; inside a Joliet directory; after them all.
+  for (const uint32_t gapStart : {20, 25, 28, 35}) {
+    SCOPED_TRACE(gapStart);
+    const TempFolder out;
+    BuilderWithGap builder(gapStart);
+    AddFolder(builder.GetRootDirectory(), folder / "files");
+    ASSERT_OK(builder.BuildImage(0, out / "image", "", nullptr));
+    const CdImage image(out / "image");
+    EXPECT_TRUE(image.CheckSectors());
+    ExtractWith7z(image.WriteIso(out), "iso", out / "x");
+    EXPECT_TRUE(SameFolders(out / "x/files", folder / "files"));
+  }
+}
+
+}  // namespace
+}  // namespace orvalt::test

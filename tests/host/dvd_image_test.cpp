@@ -1,0 +1,344 @@
+#include "support/dvd_image.h"
+
+#include <gmock/gmock.h>
+
+#include "support/command.h"
+#include "support/disc_tree.h"
+#include "support/engine.h"
+#include "support/fake_host.h"
+
+namespace orvalt::test {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+
+constexpr size_t kSector = 2048;
+constexpr uint32_t kHdMetadataSector = 320;
+
+std::string TextAt(const Bytes& image, size_t sector, size_t offset, size_t length) {
+  return std::string(reinterpret_cast<const char*>(&image.at(sector * kSector + offset)), length);
+}
+
+class DvdImage : public testing::Test {
+ protected:
+  DvdImage() { Start(); }
+
+  void Start() {
+    Must(maker->NewImage());
+    Must(maker->GetRootDirectory(&root));
+  }
+  HRESULT Scan(uint32_t flags = ZDVD_SCAN_DVD_VIDEO) {
+    return maker.As<IZdvdImageItems2>()->AddImageFileEx(disc.c_str(), flags);
+  }
+  HRESULT Write(uint32_t flags = 0) {
+    return maker->WriteImageFile(flags, 0, path.c_str(), "HOLIDAY", &progress);
+  }
+
+  void MakeFiles(const std::string& subfolder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) folder.Write("disc/" + subfolder + "/" + name, name);
+  }
+  void MakeVideoTs() {
+    MakeNoiseFiles(folder, "disc/VIDEO_TS",
+                   {{"VIDEO_TS.IFO", 2 * kSector}, {"VIDEO_TS.VOB", 0}, {"VIDEO_TS.BUP", 2 * kSector},
+                    {"VTS_01_0.IFO", kSector}, {"VTS_01_1.VOB", 600 * kSector},
+                    {"VTS_01_0.BUP", kSector}});
+  }
+  /// The names of the files, in the order of their sectors.
+  std::vector<std::string> FilesInOrder() {
+    Must(Write(ZDVD_IMAGE_DESCRIPTION));
+    std::vector<std::string> records = ExpandedDescription(path).records;
+    std::erase_if(records, [](const std::string& record) { return record.find(' ') != record.npos; });
+    return records;
+  }
+
+  const TempFolder folder;
+  const std::string disc = folder.MakeFolder("disc");
+  std::string path = folder / "image.iso";
+  FakeProgress progress;
+  ComPtr<IZdvdImage> maker = Create<IZdvdImage>(CLSID_ZdvdVideo);
+  IDiscDirectory* root = nullptr;
+};
+
+TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
+  MakeVideoTs();
+  ASSERT_OK(maker->AddImageFileW(Wide(disc).c_str()));
+  AddFolder(*root, MakeAwkwardFolder(folder, "disc/extras"));
+  folder.MakeFolder("disc/AUDIO_TS");
+
+  for (const uint32_t flags :
+       {0U, uint32_t{ZDVD_IMAGE_UDF_200 | ZDVD_IMAGE_JOLIET}, uint32_t{ZDVD_IMAGE_HD_DVD},
+        uint32_t{ZDVD_IMAGE_HD_DVD | ZDVD_IMAGE_METADATA_MIRROR}}) {
+    SCOPED_TRACE(flags);
+    const TempFolder out;
+    const bool isHd = flags & ZDVD_IMAGE_HD_DVD;
+    ASSERT_OK(maker->WriteImageFileW(flags, 0, Wide(path).c_str(), Wide("Отпуск").c_str(), nullptr));
+    const Bytes image = LoadBytes(path);
+    const auto partitionSector = static_cast<uint32_t>(LittleEndianAt(image, 34 * kSector + 188));
+    EXPECT_TRUE(CheckUdfTags(image, isHd ? kHdMetadataSector : partitionSector));
+
+    EXPECT_EQ(MustRun("udf-extract " + Quote(path) + " " + Quote(out / "udfread")), "Отпуск\n");
+    EXPECT_TRUE(SameFolders(out / "udfread", disc));
+    const std::string info = MustRun("udfinfo " + Quote(path));
+    EXPECT_THAT(info, HasSubstr(isHd ? "udfrev=2.50" : flags ? "udfrev=2.00" : "udfrev=1.02"));
+    EXPECT_THAT(info, HasSubstr("numfiles=85\nnumdirs=13\n"));
+    EXPECT_THAT(info, testing::Not(HasSubstr("Warning")));
+    if (isHd) continue;
+
+    ExtractWith7z(path, "udf", out / "udf");
+    EXPECT_TRUE(SameFolders(out / "udf", disc));
+    ExtractWith7z(path, "iso", out / "iso");
+    EXPECT_EQ(ContentsOf(out / "iso"), ContentsOf(disc));
+    EXPECT_EQ(static_cast<bool>(SameFolders(out / "iso", disc)), (flags & ZDVD_IMAGE_JOLIET) != 0);
+  }
+}
+
+TEST_F(DvdImage, TheSmallestDvdHasItsFixedLayoutAndLists) {
+  MakeFiles("VIDEO_TS", {"VIDEO_TS.IFO"});
+  const ZCOPYRIGHT_FILE copyright = {0, "RIGHTS.TXT"};
+  ASSERT_OK(maker.As<IZcopyrightFile>()->SetCopyrightFile(&copyright));
+  const LogCapture log;
+  ASSERT_OK(maker.As<IZdvdImageMaker>()->MakeImageOneCall(disc.c_str(), path.c_str(), "HOLIDAY",
+                                                          &progress));
+  EXPECT_EQ(log.Text(), "Create UDF disc image file\nDVDParser_2 interface is not installed\n");
+  EXPECT_THAT(progress.stages, ElementsAre(ZSTAGE_DVD_IMAGE));
+  EXPECT_THAT(progress.percents, ElementsAre(89, 90, 90, 94, 100));
+
+  const Bytes image = LoadBytes(path);
+  EXPECT_EQ(TextAt(image, 16, 40, 9), "HOLIDAY  ");
+  EXPECT_EQ(TextAt(image, 16, 702, 13), "RIGHTS.TXT;1 ");
+  EXPECT_EQ(TextAt(image, 16, 883, 32), "QISOV100" + std::string(24, '\0'));
+  // One record each for the root, AUDIO_TS and VIDEO_TS, whose directories are at 259 to 261.
+  EXPECT_EQ(TextAt(image, 257, 0, 42),
+            "\1\0\3\1\0\0\1\0\0\0\10\0\4\1\0\0\1\0AUDIO_TS\10\0\5\1\0\0\1\0VIDEO_TS"sv);
+  EXPECT_EQ(TextAt(image, 258, 0, 42),
+            "\1\0\0\0\1\3\0\1\0\0\10\0\0\0\1\4\0\1AUDIO_TS\10\0\0\0\1\5\0\1VIDEO_TS"sv);
+  EXPECT_EQ(LoadText(path + ".kmr"),
+            "[SEGMENT_000]\r\nSTARTLBA=0\r\nENDLBA=271\r\nKMR_TY=0\r\n"
+            "[TavroKMRTYSegmentFile]\r\nTOTALSEGMENT=3\r\n"
+            "[SEGMENT_001]\r\nSTARTLBA=272\r\nENDLBA=272\r\nKMR_TY=1\r\n"
+            "[SEGMENT_002]\r\nSTARTLBA=273\r\nENDLBA=287\r\nKMR_TY=0\r\n");
+
+  progress.percents.clear();
+  ASSERT_OK(Write(ZDVD_IMAGE_DESCRIPTION));
+  EXPECT_THAT(progress.percents, ElementsAre());
+  EXPECT_THAT(ExpandedDescription(path).records,
+              ElementsAre("zeros 16", "inline 5", "zeros 11", "inline 6", "zeros 10", "inline 6",
+                          "zeros 10", "inline 2", "zeros 190", "inline 15", "zeros 1",
+                          "VIDEO_TS.IFO", "zeros 14", "inline 1"));
+}
+
+TEST_F(DvdImage, TheSmallestHdDvdHasItsFixedLayout) {
+  MakeFiles("HVDVD_TS", {"HV000I01.IFO"});
+  ASSERT_OK(Scan(ZDVD_SCAN_HVDVD_TS));
+  ASSERT_OK(Write(ZDVD_IMAGE_HD_DVD | ZDVD_IMAGE_METADATA_MIRROR | ZDVD_IMAGE_DESCRIPTION));
+  const ExpandedDescription description(path);
+  EXPECT_THAT(description.records,
+              ElementsAre("zeros 16", "inline 3", "zeros 13", "inline 6", "zeros 26", "inline 2",
+                          "zeros 190", "inline 1", "zeros 31", "inline 1", "zeros 31", "inline 7",
+                          "zeros 25", "HV000I01.IFO", "inline 1", "zeros 30", "inline 7", "zeros 56",
+                          "inline 1", "zeros 32", "inline 6", "zeros 201", "inline 3", "zeros 13",
+                          "inline 1"));
+
+  // With the metadata file wiped out, a reader must get by on the mirror.
+  Bytes damaged = description.image;
+  std::fill(&damaged[288 * kSector], &damaged[352 * kSector], 0);
+  MustRun("udf-extract " + Quote(folder.Write("damaged.iso", damaged)) + " " + Quote(folder / "out"));
+  EXPECT_TRUE(SameFolders(folder / "out", disc));
+}
+
+TEST_F(DvdImage, ADescriptionExpandsToTheImage) {
+  MakeVideoTs();
+  ASSERT_OK(Scan());
+  AddFolder(*root, MakeNoiseFiles(folder, "extras", {{"b", 5000}, {"A/empty", 0}, {"A/c", 1}}));
+  for (const uint32_t flags : {ZDVD_IMAGE_JOLIET, ZDVD_IMAGE_HD_DVD}) {
+    ASSERT_OK(Write(flags));
+    const Bytes image = LoadBytes(path);
+    ASSERT_OK(Write(flags | ZDVD_IMAGE_DESCRIPTION));
+    EXPECT_TRUE(SameBytes(ExpandedDescription(path).image, image));
+  }
+}
+
+TEST_F(DvdImage, AFileOfAGibibyteOrMoreHasSeveralExtents) {
+  constexpr size_t kRecordBytes = 16 + 10 * 16;  // the header, and ten records
+  MustRun("truncate -s 4G " + Quote(folder / "big"));
+  Must(root->AddFileA((folder / "big").c_str(), nullptr, nullptr, nullptr, nullptr));
+  ASSERT_OK(Write(ZDVD_IMAGE_DESCRIPTION));
+
+  // The description holds 19 sectors before the anchor, and then the image from 256 on.
+  const Bytes description = LoadBytes(path);
+  const auto sector = [&](size_t number) {
+    return std::span(description).subspan(kRecordBytes + (19 + number - 256) * kSector, kSector);
+  };
+  EXPECT_EQ(LittleEndianAt(sector(259), 2 * 40 + 10), UINT32_MAX) << "the ISO 9660 data length";
+  const auto entry = sector(264);
+  EXPECT_EQ(LittleEndianAt(entry, 56, 8), uint64_t{1} << 32);
+  ASSERT_EQ(LittleEndianAt(entry, 172), 5U * 8);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(LittleEndianAt(entry, 308 + 8 * i), i < 4 ? 0x3FFFF800 : 4 * kSector);
+    EXPECT_EQ(LittleEndianAt(entry, 312 + 8 * i), 272 - 260 + i * 0x7FFFF);
+  }
+}
+
+TEST_F(DvdImage, AScanTakesTheKnownFilesInTheirOrder) {
+  const std::vector<std::string> audio = {"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",
+                                          "ATS_01_0.IFO", "ATS_01_1.AOB", "ATS_01_0.BUP",
+                                          "DVDAUDIO.BUP"};
+  const std::vector<std::string> video = {
+      "VIDEO_TS.IFO", "VIDEO_TS.VOB", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.VOB",
+      "VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_0.BUP", "VTS_02_0.IFO", "VTS_02_0.BUP"};
+  const std::vector<std::string> hd = {"HV000I01.IFO", "HV000M02.EVO", "HV000I01.BUP", "HV001I01.IFO",
+                                       "HV001M01.EVO", "HV001T02.EVO", "HV001I01.BUP"};
+  const std::vector<std::string> hvi = {"HVI00001.IFO", "HVM00001.EVO", "HVI00101.IFO",
+                                        "HVT00101.EVO", "HVI00101.BUP"};
+  MakeFiles("VIDEO_TS", video);
+  MakeFiles("VIDEO_TS", {"VTS_02_2.VOB", "VTS_04_0.IFO", "stray.txt"});
+  EXPECT_RESULT(Scan(8), E_INVALIDARG);
+  EXPECT_RESULT(Scan(ZDVD_SCAN_DVD_AUDIO), ORV_E_OPEN);
+  EXPECT_OK(Scan(ZDVD_SCAN_DVD_HYBRID));
+  MakeFiles("AUDIO_TS", audio);
+  MakeFiles("HVDVD_TS", hd);
+  MakeFiles("HVDVD_TS", hvi);
+
+  const struct {
+    uint32_t flags;
+    std::vector<std::vector<std::string>> folders;
+  } cases[] = {{ZDVD_SCAN_DVD_VIDEO, {video}},
+               {ZDVD_SCAN_DVD_AUDIO, {audio}},
+               {ZDVD_SCAN_DVD_HYBRID, {audio, video}},
+               {ZDVD_SCAN_HVDVD_TS | ZDVD_SCAN_VIDEO_TS, {video, hd}},
+               {ZDVD_SCAN_HVDVD_TS | ZDVD_SCAN_HVI_NAMES, {hvi}}};
+  for (const auto& [flags, folders] : cases) {
+    Start();
+    ASSERT_OK(Scan(flags));
+    std::vector<std::string> expected;
+    for (const auto& names : folders) expected.insert(expected.end(), names.begin(), names.end());
+    EXPECT_EQ(FilesInOrder(), expected) << flags;
+  }
+}
+
+TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
+  constexpr size_t kRecords = 4;
+  Bytes vti(2 * kSector);
+  vti[191] = 1;  // the sector of the EVOB table
+  vti[kSector + 3] = kRecords;
+  const std::string names[kRecords] = {"HV001T01.EVO", "..\\..\\FILM.EVO", "PAIR.EVO", "PAIR.EVO"};
+  for (size_t i = 0; i < kRecords; ++i) {
+    const size_t offset = 8 + 4 * kRecords + 320 * i;
+    vti[kSector + 8 + 4 * i + 2] = uint8_t(offset >> 8);
+    vti[kSector + 8 + 4 * i + 3] = uint8_t(offset);
+    vti[kSector + offset] = i == 0 ? 0x10 : 0x20;
+    std::ranges::copy(names[i], &vti[kSector + offset + 2]);
+    vti[kSector + offset + 279] = 7;  // the EVOB's number
+  }
+  const std::vector<std::string> all = {"HVA00001.VTI", "HVS00007.MAP", "FILM.MAP", "PAIR.MAP",
+                                        "FILM.EVO", "PAIR.EVO", "HVA00001.BUP", "HVS00007.BUP",
+                                        "FILM.BUP", "PAIR.BUP"};
+  MakeFiles("HVDVD_TS", all);
+
+  const struct {
+    const char* what;
+    size_t damagedByte, files;
+  } cases[] = {{"whole", 0, all.size()},
+               {"table past the end", 188, 1},
+               {"absurd count", kSector, 1},
+               {"third record past the end", kSector + 8 + 4 * 2, 3}};
+  for (const auto& [what, damagedByte, files] : cases) {
+    Bytes damaged = vti;
+    damaged[damagedByte] = 0xFF;
+    folder.Write("disc/HVDVD_TS/HVA00001.VTI", damaged);
+    Start();
+    ASSERT_OK(Scan(ZDVD_SCAN_HVDVD_TS));
+    EXPECT_THAT(FilesInOrder(), ElementsAreArray(all.data(), files)) << what;
+  }
+}
+
+TEST_F(DvdImage, BdmvIsTakenWholeUnderUpperCaseNames) {
+  EXPECT_RESULT(Scan(ZDVD_SCAN_BDMV), E_FAIL);
+  MakeFiles("BDMV", {"index.bdmv", "Stream/00001.m2ts"});
+  MustRun("ln -s .. " + Quote(disc + "/BDMV/Stream/loop"));
+  Start();
+  EXPECT_OK(Scan(ZDVD_SCAN_BDMV));
+  MustRun("rm " + Quote(disc + "/BDMV/Stream/loop"));
+  ASSERT_OK(Write(ZDVD_IMAGE_HD_DVD));
+  MustRun("udf-extract " + Quote(path) + " " + Quote(folder / "out"));
+  EXPECT_THAT(ListFiles(folder / "out"), ElementsAre("BDMV/INDEX.BDMV", "BDMV/STREAM/00001.M2TS"));
+}
+
+TEST_F(DvdImage, TheHostMayAddToAScannedFolderButNotTakeFromIt) {
+  MakeFiles("VIDEO_TS", {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "A.TXT"});
+  ASSERT_OK(Scan());
+  IDiscDirectory* videoTs = nullptr;
+  ASSERT_OK(root->GetSubDirectory(0, &videoTs));
+  ASSERT_OK(videoTs->AddFileA((disc + "/VIDEO_TS/A.TXT").c_str(), nullptr, nullptr, nullptr, nullptr));
+  EXPECT_THAT(FilesInOrder(), ElementsAre("VIDEO_TS.IFO", "VIDEO_TS.BUP", "A.TXT"));
+
+  ASSERT_OK(videoTs->RemoveItem(2));  // VIDEO_TS.IFO, now that the names are sorted
+  EXPECT_RESULT(Write(), ORV_E_INCONSISTENT);
+  ASSERT_OK(root->RemoveItem(1));
+  EXPECT_THAT(FilesInOrder(), ElementsAre());
+}
+
+TEST_F(DvdImage, ARefusedWriteHarmsNoFile) {
+  folder.Write("image.iso", "precious");
+  const auto fresh = Create<IZdvdImage>(CLSID_ZdvdVideo);
+  uint32_t version = 0;
+  EXPECT_OK(fresh->GetImageVersion(&version));
+  EXPECT_EQ(version, 2U);
+  EXPECT_RESULT(fresh->AddImageFile(disc.c_str()), ORV_E_NOT_READY);
+  EXPECT_RESULT(fresh->GetRootDirectory(&root), ORV_E_NOT_READY);
+  EXPECT_RESULT(fresh->WriteImageFile(0, 0, path.c_str(), "", nullptr), ORV_E_NOT_READY);
+  EXPECT_RESULT(fresh.As<IZdvdImageMaker>()->MakeImageOneCall(disc.c_str(), path.c_str(), "", nullptr),
+                ORV_E_OPEN);
+  EXPECT_RESULT(Write(2), E_OUTOFMEMORY);
+  EXPECT_EQ(LoadText(path), "precious");
+
+  for (const std::string& source : {path, folder.Write("image.iso.kmr", "precious")}) {
+    Start();
+    Must(root->AddFileA(source.c_str(), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_RESULT(Write(), ORV_E_CREATE);
+    EXPECT_EQ(LoadText(source), "precious");
+  }
+}
+
+TEST_F(DvdImage, AFailedWriteLeavesNothingBehind) {
+  MakeVideoTs();
+  ASSERT_OK(Scan());
+  path = folder.MakeFolder("out") + "/image.iso";
+  ASSERT_OK(Write());
+  for (size_t report = progress.percents.size() - 1; report-- > 0;) {
+    progress.percents.clear();
+    progress.cancelAtReport = report;
+    EXPECT_RESULT(Write(), E_ABORT);
+    EXPECT_THAT(ListFiles(folder / "out"), ElementsAre());
+  }
+
+  progress.cancelAtReport = SIZE_MAX;
+  folder.Write("disc/VIDEO_TS/VTS_01_0.BUP", Bytes(kSector - 1));
+  EXPECT_RESULT(Write(), ORV_E_INCONSISTENT);
+  EXPECT_RESULT(Write(ZDVD_IMAGE_DESCRIPTION), ORV_E_INCONSISTENT);
+  EXPECT_THAT(ListFiles(folder / "out"), ElementsAre());
+}
+
+#ifdef _WIN32
+TEST_F(DvdImage, TheSegmentListIsWhatTheProfileFunctionsWrite) {
+  ASSERT_OK(Write());
+  const std::string list = path + ".kmr";
+  const std::string copy = folder / "copy.ini";
+  const auto transfer = [&](const std::string& section, const char* key) {
+    char value[16] = {};
+    GetPrivateProfileStringA(section.c_str(), key, "", value, sizeof value, list.c_str());
+    WritePrivateProfileStringA(section.c_str(), key, value, copy.c_str());
+  };
+  for (const std::string number : {"000", "001", "002"}) {
+    for (const char* key : {"STARTLBA", "ENDLBA", "KMR_TY"}) transfer("SEGMENT_" + number, key);
+    transfer("TavroKMRTYSegmentFile", "TOTALSEGMENT");
+  }
+  EXPECT_EQ(LoadText(list), LoadText(copy));
+}
+#endif
+
+}  // namespace
+}  // namespace orvalt::test

@@ -1,0 +1,84 @@
+#include "support/dvd_image.h"
+
+#include <numeric>
+#include <stdexcept>
+
+namespace orvalt::test {
+namespace {
+
+constexpr size_t kSector = 2048;
+
+enum TagId { kTerminator = 8, kFileSet = 256, kFileIdentifier = 257, kFileEntry = 261 };
+
+/// The identifier of the tag that `bytes` start with; 0 when there is none.
+uint64_t TagIdOf(std::span<const uint8_t> bytes) {
+  const int sum = std::accumulate(bytes.begin(), bytes.begin() + 16, 0) - bytes[4];
+  const uint64_t version = LittleEndianAt(bytes, 2, 2);
+  const bool isTag = static_cast<uint8_t>(sum) == bytes[4] && (version == 2 || version == 3);
+  return isTag ? LittleEndianAt(bytes, 0, 2) : 0;
+}
+
+}  // namespace
+
+std::string MakeNoiseFiles(const TempFolder& folder, const std::string& name,
+                           const std::vector<SizedFile>& files) {
+  uint32_t seed = 1000;
+  for (const auto& [file, bytes] : files) folder.Write(name + "/" + file, RandomBytes(bytes, ++seed));
+  return folder / name;
+}
+
+uint64_t LittleEndianAt(std::span<const uint8_t> bytes, size_t offset, size_t width) {
+  if (offset + width > bytes.size()) throw std::out_of_range("a field lies past the end");
+  uint64_t value = 0;
+  while (width-- > 0) value = value << 8 | bytes[offset + width];
+  return value;
+}
+
+ExpandedDescription::ExpandedDescription(const std::string& path) {
+  const Bytes file = LoadBytes(path);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "QVUDFISO");
+  for (size_t at = 16; at < file.size();) {
+    const auto next = [&] { return static_cast<size_t>(LittleEndianAt(file, (at += 4) - 4)); };
+    const size_t type = next(), sectors = next(), value = next(), flags = next();
+    Bytes data;
+    if (type == 0) {
+      records.push_back(sectors > 0 ? "zeros " + std::to_string(sectors)
+                                    : "mark " + std::to_string(flags) + " " + std::to_string(value));
+    } else if (type == 1) {
+      records.push_back("inline " + std::to_string(sectors));
+      data.assign(&file.at(at), &file.at(at + sectors * kSector - 1) + 1);
+      at += data.size();
+    } else {
+      std::string source;  // ASCII, also when it is wide
+      for (size_t i = 0; i < value; i += type == 3 ? 2 : 1) source += char(file.at(at + i));
+      at += value;
+      records.push_back(source.substr(source.find_last_of("/\\") + 1) + (flags ? " flagged" : ""));
+      data = LoadBytes(source);
+    }
+    data.resize(sectors * kSector);
+    image.insert(image.end(), data.begin(), data.end());
+  }
+  EXPECT_EQ(image.size(), LittleEndianAt(file, 8, 8) * kSector);
+}
+
+testing::AssertionResult CheckUdfTags(const Bytes& image, uint32_t fileSetSector) {
+  constexpr size_t kHdPartitionSector = 288;
+  size_t origin = fileSetSector;
+  int fileSets = 0;
+  for (size_t at = 0; at < image.size();) {
+    const auto descriptor = std::span(image).subspan(at);
+    const size_t sector = at / kSector;
+    const uint64_t id = TagIdOf(descriptor);
+    if (id == kFileSet && fileSets++ > 0) origin = sector;  // the metadata mirror
+    const bool isMetadataFile = id == kFileEntry && descriptor[27] >= 250;
+    const bool isInFileSet = id >= kFileSet || (id == kTerminator && sector == origin + 1);
+    const size_t location = sector - (isMetadataFile ? kHdPartitionSector : isInFileSet ? origin : 0);
+    if (id != 0 && id <= kFileEntry && LittleEndianAt(descriptor, 12) != location) {
+      return testing::AssertionFailure() << "tag " << id << " at byte " << at << " is misplaced";
+    }
+    at = id == kFileIdentifier ? at + 16 + LittleEndianAt(descriptor, 10, 2) : (sector + 1) * kSector;
+  }
+  return fileSets > 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << "no file set";
+}
+
+}  // namespace orvalt::test
