@@ -8,7 +8,8 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: make-image [--name VOLUME] FOLDER IMAGE\n"
-    "Writes the VIDEO_TS in FOLDER as a DVD image, or its HVDVD_TS and ADV_OBJ as an HD DVD image.\n";
+    "Writes the VIDEO_TS in FOLDER as a DVD image, or its HVDVD_TS and ADV_OBJ as an HD DVD "
+    "image.\n";
 
 void AddHdDvd(const orvalt::ComPtr<IZdvdImage>& image, const std::filesystem::path& folder) {
   uint32_t scan = ZDVD_SCAN_HVDVD_TS;
@@ -20,7 +21,8 @@ void AddHdDvd(const orvalt::ComPtr<IZdvdImage>& image, const std::filesystem::pa
   if (!exists(objects)) return;
   IDiscDirectory* root = nullptr;
   Check(image->GetRootDirectory(&root), "open the image's root");
-  Check(root->AddFolderA(objects.string().c_str(), nullptr, nullptr, FALSE, nullptr, nullptr, nullptr),
+  Check(root->AddFolderA(objects.string().c_str(), nullptr, nullptr, FALSE, nullptr, nullptr,
+                         nullptr),
         "read " + objects.string());
 }
 

@@ -34,7 +34,8 @@ class BuilderWithGap final : public CCdBuilderBase {
  private:
   HRESULT Build(uint32_t flags, PathRef path, const Progress& progress) override {
     CCdXaImageFile image;
-    RETURN_IF_FAILED(Layout({.joliet = true, .isoAreaEnd = m_gapStart, .continuationSector = kGapEnd}));
+    RETURN_IF_FAILED(
+        Layout({.joliet = true, .isoAreaEnd = m_gapStart, .continuationSector = kGapEnd}));
     RETURN_IF_FAILED(OpenImage(image, flags, path));
     RETURN_IF_FAILED(WriteTrackTable(image, {}, EndSector()));
     RETURN_IF_FAILED(WriteFileSystem(image, EndSector()));

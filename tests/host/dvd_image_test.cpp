@@ -42,15 +42,19 @@ class DvdImage : public testing::Test {
   }
   void MakeVideoTs() {
     MakeNoiseFiles(folder, "disc/VIDEO_TS",
-                   {{"VIDEO_TS.IFO", 2 * kSector}, {"VIDEO_TS.VOB", 0}, {"VIDEO_TS.BUP", 2 * kSector},
-                    {"VTS_01_0.IFO", kSector}, {"VTS_01_1.VOB", 600 * kSector},
+                   {{"VIDEO_TS.IFO", 2 * kSector},
+                    {"VIDEO_TS.VOB", 0},
+                    {"VIDEO_TS.BUP", 2 * kSector},
+                    {"VTS_01_0.IFO", kSector},
+                    {"VTS_01_1.VOB", 600 * kSector},
                     {"VTS_01_0.BUP", kSector}});
   }
   /// The names of the files, in the order of their sectors.
   std::vector<std::string> FilesInOrder() {
     Must(Write(ZDVD_IMAGE_DESCRIPTION));
     std::vector<std::string> records = ExpandedDescription(path).records;
-    std::erase_if(records, [](const std::string& record) { return record.find(' ') != record.npos; });
+    std::erase_if(records,
+                  [](const std::string& record) { return record.find(' ') != record.npos; });
     return records;
   }
 
@@ -74,7 +78,8 @@ TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
     SCOPED_TRACE(flags);
     const TempFolder out;
     const bool isHd = flags & ZDVD_IMAGE_HD_DVD;
-    ASSERT_OK(maker->WriteImageFileW(flags, 0, Wide(path).c_str(), Wide("Отпуск").c_str(), nullptr));
+    ASSERT_OK(
+        maker->WriteImageFileW(flags, 0, Wide(path).c_str(), Wide("Отпуск").c_str(), nullptr));
     const Bytes image = LoadBytes(path);
     const auto partitionSector = static_cast<uint32_t>(LittleEndianAt(image, 34 * kSector + 188));
     EXPECT_TRUE(CheckUdfTags(image, isHd ? kHdMetadataSector : partitionSector));
@@ -85,7 +90,12 @@ TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
     EXPECT_THAT(info, HasSubstr(isHd ? "udfrev=2.50" : flags ? "udfrev=2.00" : "udfrev=1.02"));
     EXPECT_THAT(info, HasSubstr("numfiles=85\nnumdirs=13\n"));
     EXPECT_THAT(info, testing::Not(HasSubstr("Warning")));
-    if (isHd) continue;
+    if (isHd) {
+      // It extracts everything, but then complains of the mirror's entry after the last file.
+      RunCommand("LC_ALL=C.UTF-8 7z x -tudf -o" + Quote(out / "udf") + " " + Quote(path));
+      EXPECT_TRUE(SameFolders(out / "udf", disc));
+      continue;
+    }
 
     ExtractWith7z(path, "udf", out / "udf");
     EXPECT_TRUE(SameFolders(out / "udf", disc));
@@ -138,14 +148,15 @@ TEST_F(DvdImage, TheSmallestHdDvdHasItsFixedLayout) {
   EXPECT_THAT(description.records,
               ElementsAre("zeros 16", "inline 3", "zeros 13", "inline 6", "zeros 26", "inline 2",
                           "zeros 190", "inline 1", "zeros 31", "inline 1", "zeros 31", "inline 7",
-                          "zeros 25", "HV000I01.IFO", "inline 1", "zeros 30", "inline 7", "zeros 56",
-                          "inline 1", "zeros 32", "inline 6", "zeros 201", "inline 3", "zeros 13",
-                          "inline 1"));
+                          "zeros 25", "HV000I01.IFO", "inline 1", "zeros 30", "inline 7",
+                          "zeros 56", "inline 1", "zeros 32", "inline 6", "zeros 201", "inline 3",
+                          "zeros 13", "inline 1"));
 
   // With the metadata file wiped out, a reader must get by on the mirror.
   Bytes damaged = description.image;
   std::fill(&damaged[288 * kSector], &damaged[352 * kSector], 0);
-  MustRun("udf-extract " + Quote(folder.Write("damaged.iso", damaged)) + " " + Quote(folder / "out"));
+  MustRun("udf-extract " + Quote(folder.Write("damaged.iso", damaged)) + " " +
+          Quote(folder / "out"));
   EXPECT_TRUE(SameFolders(folder / "out", disc));
 }
 
@@ -189,8 +200,9 @@ TEST_F(DvdImage, AScanTakesTheKnownFilesInTheirOrder) {
   const std::vector<std::string> video = {
       "VIDEO_TS.IFO", "VIDEO_TS.VOB", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.VOB",
       "VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_0.BUP", "VTS_02_0.IFO", "VTS_02_0.BUP"};
-  const std::vector<std::string> hd = {"HV000I01.IFO", "HV000M02.EVO", "HV000I01.BUP", "HV001I01.IFO",
-                                       "HV001M01.EVO", "HV001T02.EVO", "HV001I01.BUP"};
+  const std::vector<std::string> hd = {"HV000I01.IFO", "HV000M02.EVO", "HV000I01.BUP",
+                                       "HV001I01.IFO", "HV001M01.EVO", "HV001T02.EVO",
+                                       "HV001I01.BUP"};
   const std::vector<std::string> hvi = {"HVI00001.IFO", "HVM00001.EVO", "HVI00101.IFO",
                                         "HVT00101.EVO", "HVI00101.BUP"};
   MakeFiles("VIDEO_TS", video);
@@ -233,9 +245,9 @@ TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
     std::ranges::copy(names[i], &vti[kSector + offset + 2]);
     vti[kSector + offset + 279] = 7;  // the EVOB's number
   }
-  const std::vector<std::string> all = {"HVA00001.VTI", "HVS00007.MAP", "FILM.MAP", "PAIR.MAP",
-                                        "FILM.EVO", "PAIR.EVO", "HVA00001.BUP", "HVS00007.BUP",
-                                        "FILM.BUP", "PAIR.BUP"};
+  const std::vector<std::string> all = {
+      "HVA00001.VTI", "HVS00007.MAP", "FILM.MAP",     "PAIR.MAP", "FILM.EVO",
+      "PAIR.EVO",     "HVA00001.BUP", "HVS00007.BUP", "FILM.BUP", "PAIR.BUP"};
   MakeFiles("HVDVD_TS", all);
 
   const struct {
@@ -272,7 +284,8 @@ TEST_F(DvdImage, TheHostMayAddToAScannedFolderButNotTakeFromIt) {
   ASSERT_OK(Scan());
   IDiscDirectory* videoTs = nullptr;
   ASSERT_OK(root->GetSubDirectory(0, &videoTs));
-  ASSERT_OK(videoTs->AddFileA((disc + "/VIDEO_TS/A.TXT").c_str(), nullptr, nullptr, nullptr, nullptr));
+  ASSERT_OK(
+      videoTs->AddFileA((disc + "/VIDEO_TS/A.TXT").c_str(), nullptr, nullptr, nullptr, nullptr));
   EXPECT_THAT(FilesInOrder(), ElementsAre("VIDEO_TS.IFO", "VIDEO_TS.BUP", "A.TXT"));
 
   ASSERT_OK(videoTs->RemoveItem(2));  // VIDEO_TS.IFO, now that the names are sorted
@@ -290,8 +303,9 @@ TEST_F(DvdImage, ARefusedWriteHarmsNoFile) {
   EXPECT_RESULT(fresh->AddImageFile(disc.c_str()), ORV_E_NOT_READY);
   EXPECT_RESULT(fresh->GetRootDirectory(&root), ORV_E_NOT_READY);
   EXPECT_RESULT(fresh->WriteImageFile(0, 0, path.c_str(), "", nullptr), ORV_E_NOT_READY);
-  EXPECT_RESULT(fresh.As<IZdvdImageMaker>()->MakeImageOneCall(disc.c_str(), path.c_str(), "", nullptr),
-                ORV_E_OPEN);
+  EXPECT_RESULT(
+      fresh.As<IZdvdImageMaker>()->MakeImageOneCall(disc.c_str(), path.c_str(), "", nullptr),
+      ORV_E_OPEN);
   EXPECT_RESULT(Write(2), E_OUTOFMEMORY);
   EXPECT_EQ(LoadText(path), "precious");
 

@@ -23,7 +23,8 @@ class LayerSplit : public testing::Test {
   static constexpr uint64_t kCellRecord = kSector + 0x100 + 0xF0 + 2 * 24;
 
   LayerSplit() {
-    folder.Write(std::string("zxdvdparser") + kLibraryExtension, LoadBytes(BuiltLibrary("dvd_parser")));
+    folder.Write(std::string("zxdvdparser") + kLibraryExtension,
+                 LoadBytes(BuiltLibrary("dvd_parser")));
     MakeNoiseFiles(folder, "disc/VIDEO_TS",
                    {{"VIDEO_TS.IFO", 1}, {"VIDEO_TS.BUP", 1}, {"VTS_01_1.VOB", 30 * kSector}});
     Bytes ifo(2 * kSector);
@@ -102,8 +103,10 @@ TEST_F(LayerSplit, EachAnswerOfTheParserHasItsOutcome) {
       {"2084961  2 4 1 1 2 3  0 304 310", "Suggested split point = 2084961", {}},
       {"0  0 4 1 1 2 3  1 2084961 0", "(cell_sa=2084961, aligned_cell_sa=2084976,", {}},
       {"0  0 4 1 1 2 3  1 4294967295 0", "is not correct", {}},
-      {"0  0 2 0 0 1 1  1 300 0", "offset = 4",
-       {"mark 2 304", "mark 1 0", "VIDEO_TS.IFO flagged", "mark 1 0", "VIDEO_TS.BUP flagged"}, 304},
+      {"0  0 2 0 0 1 1  1 300 0",
+       "offset = 4",
+       {"mark 2 304", "mark 1 0", "VIDEO_TS.IFO flagged", "mark 1 0", "VIDEO_TS.BUP flagged"},
+       304},
       // A title set, PGC or cell that the disc does not have moves nothing.
       {"0  0 4 100 1 2 3  1 300 0", "offset = 4", {"mark 2 304"}, 304},
       {"0  0 4 1 1 3 1  1 300 0", "offset = 4", {"mark 2 304"}, 304},

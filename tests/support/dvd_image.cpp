@@ -23,7 +23,8 @@ uint64_t TagIdOf(std::span<const uint8_t> bytes) {
 std::string MakeNoiseFiles(const TempFolder& folder, const std::string& name,
                            const std::vector<SizedFile>& files) {
   uint32_t seed = 1000;
-  for (const auto& [file, bytes] : files) folder.Write(name + "/" + file, RandomBytes(bytes, ++seed));
+  for (const auto& [file, bytes] : files)
+    folder.Write(name + "/" + file, RandomBytes(bytes, ++seed));
   return folder / name;
 }
 
@@ -42,8 +43,9 @@ ExpandedDescription::ExpandedDescription(const std::string& path) {
     const size_t type = next(), sectors = next(), value = next(), flags = next();
     Bytes data;
     if (type == 0) {
-      records.push_back(sectors > 0 ? "zeros " + std::to_string(sectors)
-                                    : "mark " + std::to_string(flags) + " " + std::to_string(value));
+      records.push_back(sectors > 0
+                            ? "zeros " + std::to_string(sectors)
+                            : "mark " + std::to_string(flags) + " " + std::to_string(value));
     } else if (type == 1) {
       records.push_back("inline " + std::to_string(sectors));
       data.assign(&file.at(at), &file.at(at + sectors * kSector - 1) + 1);
@@ -72,11 +74,14 @@ testing::AssertionResult CheckUdfTags(const Bytes& image, uint32_t fileSetSector
     if (id == kFileSet && fileSets++ > 0) origin = sector;  // the metadata mirror
     const bool isMetadataFile = id == kFileEntry && descriptor[27] >= 250;
     const bool isInFileSet = id >= kFileSet || (id == kTerminator && sector == origin + 1);
-    const size_t location = sector - (isMetadataFile ? kHdPartitionSector : isInFileSet ? origin : 0);
+    const size_t location = sector - (isMetadataFile ? kHdPartitionSector
+                                      : isInFileSet  ? origin
+                                                     : 0);
     if (id != 0 && id <= kFileEntry && LittleEndianAt(descriptor, 12) != location) {
       return testing::AssertionFailure() << "tag " << id << " at byte " << at << " is misplaced";
     }
-    at = id == kFileIdentifier ? at + 16 + LittleEndianAt(descriptor, 10, 2) : (sector + 1) * kSector;
+    at = id == kFileIdentifier ? at + 16 + LittleEndianAt(descriptor, 10, 2)
+                               : (sector + 1) * kSector;
   }
   return fileSets > 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << "no file set";
 }
