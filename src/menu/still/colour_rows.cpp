@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/vectorised.h"
+
 namespace orvalt {
 namespace {
 
@@ -37,8 +39,8 @@ constexpr uint8_t ChromaOf(int weighted) {
 }
 
 template <const ColourMatrix& kMatrix>
-void Convert(const uint8_t* rgb, size_t width, uint8_t* __restrict y, uint8_t* __restrict cb,
-             uint8_t* __restrict cr) {
+void Convert(const uint8_t* rgb, size_t width, uint8_t* y, uint8_t* cb,
+             uint8_t* cr) {
   std::array<uint8_t, kMaxRowPixels> red, green, blue;
   for (size_t x = 0; x < width; ++x) {
     blue[x] = rgb[x * kRgbPixelBytes];
@@ -75,24 +77,7 @@ uint8_t FilterAt(const Sample& sample) {
   return Normalise(256 * sample(0) + 159 * pair(1) - 52 * pair(3) + 22 * pair(5));
 }
 
-}  // namespace
-
-void ConvertRow(const uint8_t* rgb, size_t width, bool bt709, const YCbCrRow& out) {
-  (bt709 ? Convert<kBt709> : Convert<kBt601>)(rgb, width, out.y, out.cb, out.cr);
-}
-
-void HalveRgbRows(const uint8_t* upper, const uint8_t* lower, size_t width, uint8_t* out) {
-  for (size_t x = 0; x < width; ++x) {
-    for (size_t channel = 0; channel < kRgbPixelBytes; ++channel) {
-      const size_t left = 2 * x * kRgbPixelBytes + channel;
-      const size_t right = left + kRgbPixelBytes;
-      out[x * kRgbPixelBytes + channel] =
-          static_cast<uint8_t>((upper[left] + upper[right] + lower[left] + lower[right]) / 4);
-    }
-  }
-}
-
-void HalveChromaRow(const uint8_t* in, size_t width, bool mpeg2, uint8_t* out) {
+void FilterAcross(const uint8_t* in, size_t width, bool mpeg2, uint8_t* out) {
   // The even and the odd columns apart, with the row's ends repeated as far as the filters reach.
   constexpr size_t kMargin = (kChromaFilterReach + 1) / 2;
   const size_t half = width / 2;
@@ -116,10 +101,40 @@ void HalveChromaRow(const uint8_t* in, size_t width, bool mpeg2, uint8_t* out) {
   }
 }
 
-void MixChromaRows(const ChromaFilterRows& rows, size_t width, uint8_t* __restrict out) {
+void FilterDown(const ChromaFilterRows& rows, size_t width, uint8_t* out) {
+  uint8_t mixed[kMaxRowPixels / 2];  // which the compiler can tell apart from all of the rows
   for (size_t x = 0; x < width; ++x) {
-    out[x] = FilterBetween([&](int offset) { return rows[kChromaFilterReach + offset][x]; });
+    mixed[x] = FilterBetween([&](int offset) { return rows[kChromaFilterReach + offset][x]; });
   }
+  std::copy_n(mixed, width, out);
+}
+
+}  // namespace
+
+void ConvertRow(const uint8_t* rgb, size_t width, bool bt709, const YCbCrRow& out) {
+  platform::Vectorised([=] {
+    bt709 ? Convert<kBt709>(rgb, width, out.y, out.cb, out.cr)
+          : Convert<kBt601>(rgb, width, out.y, out.cb, out.cr);
+  });
+}
+
+void HalveRgbRows(const uint8_t* upper, const uint8_t* lower, size_t width, uint8_t* out) {
+  for (size_t x = 0; x < width; ++x) {
+    for (size_t channel = 0; channel < kRgbPixelBytes; ++channel) {
+      const size_t left = 2 * x * kRgbPixelBytes + channel;
+      const size_t right = left + kRgbPixelBytes;
+      out[x * kRgbPixelBytes + channel] =
+          static_cast<uint8_t>((upper[left] + upper[right] + lower[left] + lower[right]) / 4);
+    }
+  }
+}
+
+void HalveChromaRow(const uint8_t* in, size_t width, bool mpeg2, uint8_t* out) {
+  platform::Vectorised([=] { FilterAcross(in, width, mpeg2, out); });
+}
+
+void MixChromaRows(const ChromaFilterRows& rows, size_t width, uint8_t* out) {
+  platform::Vectorised([=] { FilterDown(rows, width, out); });
 }
 
 }  // namespace orvalt

@@ -3,6 +3,8 @@
 // each pass treats eight lines side by side, so that the compiler can give a line to each lane.
 #include "menu/still/forward_dct.h"
 
+#include "platform/vectorised.h"
+
 namespace orvalt {
 namespace {
 
@@ -85,9 +87,7 @@ Block Transposed(const Block& in) {
   return out;
 }
 
-}  // namespace
-
-Block ForwardDct(const uint8_t* samples, size_t stride) {
+Block Transform(const uint8_t* samples, size_t stride) {
   constexpr int kMidGrey = 128;
   Block block;
   for (size_t y = 0; y < kBlockSide; ++y) {
@@ -97,6 +97,14 @@ Block ForwardDct(const uint8_t* samples, size_t stride) {
   }
   const Block rowsDone = Transposed(TransformColumns<RowPass>(Transposed(block)));
   return TransformColumns<ColumnPass>(rowsDone);
+}
+
+}  // namespace
+
+Block ForwardDct(const uint8_t* samples, size_t stride) {
+  Block block;
+  platform::Vectorised([&] { block = Transform(samples, stride); });
+  return block;
 }
 
 }  // namespace orvalt

@@ -39,6 +39,7 @@ void SoftenRows(std::span<const uint8_t> in, size_t rowBytes, std::span<uint8_t>
 
 HRESULT CZMpeg2Enc::GetImageBuffer(VideoStandard standard, FrameSize size, uint8_t** rgb) {
   RETURN_IF_FAILED(SetFrameSize(PixelsOf(size, standard != VideoStandard::k2997), standard));
+  std::ranges::fill(m_frame, 0);
   RETURN_IF_FAILED(m_drawing.Alloc(m_frame.size()));
   *rgb = m_drawing.data();
   return S_OK;
@@ -81,7 +82,7 @@ HRESULT CZMpeg2Enc::LoadBitmapFile(const char* path, int32_t filter) {
 
 HRESULT CZMpeg2Enc::SetFrameSize(PixelSize size, VideoStandard standard) {
   m_preset.reset();
-  RETURN_IF_FAILED(m_frame.Alloc(size.Area() * kRgbPixelBytes));
+  RETURN_IF_FAILED(m_frame.Resize(size.Area() * kRgbPixelBytes));
   m_size = size;
   if (IsHighDefinition(size)) {
     m_standard = standard;
@@ -148,10 +149,10 @@ HRESULT CZMpeg2Enc::Encode(size_t limitBytes) {
   if (!m_preset) return ORV_E_NO_PICTURE;
   RETURN_IF_FAILED(m_output.Resize(limitBytes));
 
-  const TransformedPicture picture = TransformFrame(m_frame, m_size, *m_preset);
+  TransformFrame(m_frame, m_size, *m_preset, &m_picture);
   for (StillPreset preset = *m_preset; preset.quantiserStep <= kCoarsestStep;
        ++preset.quantiserStep) {
-    if (const std::optional<size_t> size = WriteStillSequence(picture, preset, m_output)) {
+    if (const std::optional<size_t> size = WriteStillSequence(m_picture, preset, m_output)) {
       m_produced = *size;
       return S_OK;
     }

@@ -4,14 +4,15 @@
 #include <span>
 
 #include "engine/io/buffers.h"
-#include "menu/still/still_preset.h"
+#include "menu/still/transformed_picture.h"
 #include "orvalt/byte_stream.h"
 
 namespace orvalt {
 
 /// Turns a 24-bit frame into an MPEG video sequence of one intra picture, or takes a ready still
 /// out of a stream. Fill the frame, call one of the Encode methods and read Output.
-/// A `filter` is a ZIMAGE_FILTER.
+/// A `filter` is a ZIMAGE_FILTER. Keep the object for the next picture: mapping its memory anew
+/// takes longer than the coding.
 class CZMpeg2Enc {
  public:
   /// Gives the buffer that the caller draws into (see IPhotoSet::Render) before it calls PutImage.
@@ -57,6 +58,7 @@ class CZMpeg2Enc {
   CHeapBlock m_frame;    // as a BMP holds it: bottom row first, pixels as blue, green, red
   CHeapBlock m_drawing;  // the caller's drawing surface, and the filter's second frame
   std::optional<StillPreset> m_preset;
+  TransformedPicture m_picture;
   CHeapBlock m_output;
   size_t m_produced = 0;
 };

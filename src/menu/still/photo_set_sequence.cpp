@@ -28,15 +28,16 @@ PhotoFormat PhotoFormat::OfVob(uint8_t videoKind, VideoStandard standard, bool w
 }
 
 HRESULT CPhotoSetSequence::Reset(uint8_t mpegFlags) {
-  Resume(0, m_frameTotal, mpegFlags);
+  SetSource(m_photoSet.Get(), m_format, mpegFlags);
   m_count = 0;
   return m_photoSet ? m_photoSet->GetCount(&m_count) : ORV_E_NOT_READY;
 }
 
-void CPhotoSetSequence::Resume(uint32_t index, uint32_t frameTotal, uint8_t mpegFlags) {
-  m_index = index;
-  m_frameTotal = frameTotal;
+void CPhotoSetSequence::SetSource(IPhotoSet* photoSet, const PhotoFormat& format, uint8_t mpegFlags) {
+  m_photoSet = photoSet;
+  m_format = format;
   m_mpegFlags = mpegFlags;
+  Rewind();
 }
 
 HRESULT CPhotoSetSequence::GetNextPicture(std::span<uint8_t> buffer, uint32_t* usedBytes,

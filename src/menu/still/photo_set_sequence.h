@@ -29,8 +29,9 @@ class CPhotoSetSequence final : public CStillPictureSequence {
   /// Goes to the first photo and asks the host how many there are. `mpegFlags` are the
   /// ZSTILL_MPEG_FLAGS of photos that are ready stills.
   [[nodiscard]] HRESULT Reset(uint8_t mpegFlags);
-  /// Goes on from photo `index`, whose time code is `frameTotal`.
-  void Resume(uint32_t index, uint32_t frameTotal, uint8_t mpegFlags);
+  /// Goes to the first photo of another set. The time codes always run on.
+  void SetSource(IPhotoSet* photoSet, const PhotoFormat& format, uint8_t mpegFlags);
+  void Rewind() { m_index = 0; }
 
   uint32_t GetPictureCount() const override { return m_count; }
   [[nodiscard]] HRESULT GetNextPicture(std::span<uint8_t> buffer, uint32_t* usedBytes,

@@ -1,6 +1,5 @@
 #include "menu/still/qvx_mpeg_encoder.h"
 
-#include "menu/still/still_picture.h"
 #include "platform/system.h"
 
 namespace orvalt {
@@ -51,7 +50,7 @@ HRESULT CQVXMpegEncoder::SetSource(IPhotoSet* photos, const char* path, IByteStr
     m_mpegFlags = static_cast<uint8_t>(mpegFlags);
     m_filter = static_cast<int32_t>(filter);
     m_durationSeconds = durationSeconds;
-    m_index = 0;
+    m_sequence.SetSource(m_photos.Get(), PhotoFormatOf(flags), m_mpegFlags);
     return S_OK;
   });
 }
@@ -73,30 +72,20 @@ HRESULT CQVXMpegEncoder::Encode(uint8_t* out, uint32_t size, uint32_t* used,
     if (!used) used = &unwantedBytes;
     if (!durationFrames) durationFrames = &unwantedFrames;
     return HasPicture() ? EncodePicture({out, size}, used, durationFrames)
-                        : EncodePhoto({out, size}, used, durationFrames);
+                        : m_sequence.GetNextPicture({out, size}, used, durationFrames);
   });
 }
 
 HRESULT CQVXMpegEncoder::Reset() {
-  m_index = 0;
+  m_sequence.Rewind();
   return S_OK;
 }
 
 HRESULT CQVXMpegEncoder::EncodePicture(std::span<uint8_t> out, uint32_t* used, uint32_t* frames) {
   const bool wide = m_flags & (ZSTILL_WIDE | ZSTILL_HD | ZSTILL_720_LINES);
-  CStillPicture picture;
-  RETURN_IF_FAILED(picture.Build(m_path.c_str(), m_pictureStream.Get(), m_filter, m_durationSeconds,
+  RETURN_IF_FAILED(m_picture.Build(m_path.c_str(), m_pictureStream.Get(), m_filter, m_durationSeconds,
                                  SingleRateStandard(m_flags), wide, m_mpegFlags));
-  return picture.GetNextPicture(out, used, frames);
-}
-
-HRESULT CQVXMpegEncoder::EncodePhoto(std::span<uint8_t> out, uint32_t* used, uint32_t* frames) {
-  CPhotoSetSequence photos(m_photos.Get(), PhotoFormatOf(m_flags));
-  photos.Resume(m_index, m_frameTotal, m_mpegFlags);
-  RETURN_IF_FAILED(photos.GetNextPicture(out, used, frames));
-  ++m_index;
-  m_frameTotal += *frames;
-  return S_OK;
+  return m_picture.GetNextPicture(out, used, frames);
 }
 
 }  // namespace orvalt

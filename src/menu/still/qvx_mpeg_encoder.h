@@ -4,12 +4,13 @@
 
 #include "engine/com/com_object.h"
 #include "menu/still/photo_set_sequence.h"
+#include "menu/still/still_picture.h"
 #include "orvalt/mpeg_encoder.h"
 
 namespace orvalt {
 
 /// The class QVXMpegEncoder: codes a picture, or the photos of a set one by one, for the host. It
-/// may be called from any thread, but keeps no frame between calls.
+/// may be called from any thread.
 class CQVXMpegEncoder final : public ComObject<IQVXMpegEncoderApi> {
  public:
   HRESULT FinalConstruct() override;
@@ -27,7 +28,6 @@ class CQVXMpegEncoder final : public ComObject<IQVXMpegEncoderApi> {
 
   bool HasPicture() const { return m_pictureStream || !m_path.empty(); }
   [[nodiscard]] HRESULT EncodePicture(std::span<uint8_t> out, uint32_t* used, uint32_t* frames);
-  [[nodiscard]] HRESULT EncodePhoto(std::span<uint8_t> out, uint32_t* used, uint32_t* frames);
 
   ComPtr<IUnknown> m_marshaler;
   ComPtr<IPhotoSet> m_photos;
@@ -37,8 +37,8 @@ class CQVXMpegEncoder final : public ComObject<IQVXMpegEncoderApi> {
   uint8_t m_mpegFlags = 0;
   int32_t m_filter = 0;
   uint32_t m_durationSeconds = 0;
-  uint32_t m_index = 0;       // of the next photo
-  uint32_t m_frameTotal = 0;  // of the photos delivered so far
+  CStillPicture m_picture;
+  CPhotoSetSequence m_sequence{nullptr, {}};
 };
 
 }  // namespace orvalt

@@ -101,20 +101,19 @@ class FrameTransformer {
 
 }  // namespace
 
-TransformedPicture TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize,
-                                  const StillPreset& preset) {
+void TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize,
+                                  const StillPreset& preset, TransformedPicture* picture) {
   // In an interlaced sequence each field is a whole number of macroblocks high.
   const size_t codedHeight =
       RoundUp<size_t>(preset.size.height, preset.mpeg2 ? 2 * kMacroblockSide : kMacroblockSide);
-  TransformedPicture picture;
-  picture.blocksPerRow = preset.size.width / kMacroblockSide * kBlocksPerMacroblock;
-  picture.blocks.reserve(codedHeight / kMacroblockSide * picture.blocksPerRow);
+  picture->blocks.clear();
+  picture->blocksPerRow = preset.size.width / kMacroblockSide * kBlocksPerMacroblock;
+  picture->blocks.reserve(codedHeight / kMacroblockSide * picture->blocksPerRow);
 
   FrameTransformer transformer(frame, frameSize, preset);
   for (size_t top = 0; top < codedHeight; top += kMacroblockSide) {
-    transformer.AppendMacroblockRow(top, picture.blocks);
+    transformer.AppendMacroblockRow(top, picture->blocks);
   }
-  return picture;
 }
 
 }  // namespace orvalt
