@@ -3,6 +3,7 @@
 #include "disc/cd/zdcd_data_cd.h"
 #include "dvd/zdvd_video.h"
 #include "engine/log/share_log.h"
+#include "menu/still/qvx_mpeg_encoder.h"
 #include "orvalt/classes.h"
 #include "streams/analysis/zmpg_info.h"
 #include "streams/container/qvx_dvd_stream.h"
@@ -15,6 +16,7 @@ std::span<const ObjectEntry> ObjectMap() {
       {CLSID_ZmpgInfo, "Orvalt2", "ZmpgInfo", false, ClassFactory::Of<CZmpgInfo>},
       {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
       {CLSID_QVXDVDStream, "Orvalt", "QVXDVDStream", true, ClassFactory::Of<CQVXDVDStream>},
+      {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true, ClassFactory::Of<CQVXMpegEncoder>},
       {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
   };
   return kEntries;

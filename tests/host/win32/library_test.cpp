@@ -23,6 +23,7 @@ struct RegisteredClass {
 const RegisteredClass kClasses[] = {
     {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false},
     {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false},
+    {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true},
     {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true},
 };
 
