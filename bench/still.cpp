@@ -35,9 +35,14 @@ double FfmpegSeconds(const std::string& picture, int count) {
 }
 
 Job StillJob(const char* name, const char* title, const std::string& size, int count) {
-  return {name, title, 1.5, 0, [=] { return Picture(size); },
-          [=](const Inputs& inputs, const std::string&) { EncodeStills(inputs[0], count); },
-          [=](const Inputs& inputs, const std::string&) { return FfmpegSeconds(inputs[0], count); }};
+  return {
+      name,
+      title,
+      1.5,
+      0,
+      [=] { return Picture(size); },
+      [=](const Inputs& inputs, const std::string&) { EncodeStills(inputs[0], count); },
+      [=](const Inputs& inputs, const std::string&) { return FfmpegSeconds(inputs[0], count); }};
 }
 
 const Registration kStandard(StillJob("still-sd", "300 stills of 720 x 480", "720x480", 300));

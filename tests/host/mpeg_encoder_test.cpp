@@ -51,9 +51,10 @@ int TimeCodeSeconds(const Bytes& video) {
 class MpegEncoderTest : public testing::Test {
  protected:
   std::string Probe(const Still& still) {
-    return MustRun("ffprobe -v error -of csv=p=0 -show_entries "
-                   "stream=width,height,display_aspect_ratio,color_space,r_frame_rate " +
-                   Quote(m_folder.Write("still.m2v", still.bytes)));
+    return MustRun(
+        "ffprobe -v error -of csv=p=0 -show_entries "
+        "stream=width,height,display_aspect_ratio,color_space,r_frame_rate " +
+        Quote(m_folder.Write("still.m2v", still.bytes)));
   }
   Bytes Luma(const Still& still) {
     const std::string path = m_folder.Write("still.m2v", still.bytes);
@@ -113,8 +114,9 @@ TEST_F(MpegEncoderTest, CoarsensTheQuantiserUntilTheStillFits) {
 }
 
 TEST_F(MpegEncoderTest, TheFilterSpreadsALineToItsNeighbours) {
-  const Bytes line =
-      MakeBmp(720, 480, [](int, int y) { return y == 100 ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; });
+  const Bytes line = MakeBmp(720, 480, [](int, int y) {
+    return y == 100 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+  });
   for (const auto& [filter, neighbour] :
        {std::pair{ZIMAGE_FILTER_NONE, 0}, {ZIMAGE_FILTER_LIGHT, 1}, {ZIMAGE_FILTER_STRONG, 2}}) {
     const Bytes luma = Luma(EncodeBytes(line, 0, filter));
@@ -150,7 +152,8 @@ TEST_F(MpegEncoderTest, FitsAndCentresPhotos) {
 
     const Bytes luma = Luma(still);
     Bytes expected(luma.size(), 16);
-    for (int y = top; y < top + height; ++y) std::fill_n(&expected.at(y * frameWidth + left), width, 235);
+    for (int y = top; y < top + height; ++y)
+      std::fill_n(&expected.at(y * frameWidth + left), width, 235);
     EXPECT_GT(Psnr(luma, expected), 50);
   }
 }
@@ -215,8 +218,8 @@ TEST_F(MpegEncoderTest, RefusesDamagedBitmaps) {
 }
 
 TEST_F(MpegEncoderTest, RefusesBadSources) {
-  FakePhotoSet wideBorder({{.overscanPercent = 51}});
-  FakePhotoSet missingStill({{.width = 0}});
+  FakePhotoSet wideBorder({FakePhotoSet::Photo{.overscanPercent = 51}});
+  FakePhotoSet missingStill({FakePhotoSet::Photo{.width = 0}});
   const auto encoder = Create<IQVXMpegEncoderApi>(CLSID_QVXMpegEncoder);
   EXPECT_RESULT(encoder->SetSource(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0), E_INVALIDARG);
   EXPECT_RESULT(encoder->SetSource(nullptr, std::string(260, 'x').c_str(), nullptr, 0, 0, 0, 0, 0),

@@ -22,13 +22,35 @@ class HighlightTest : public testing::Test {
   }
 
   const Bytes m_commands = RandomBytes(9 * 8);
-  ZDVD_BUTTON m_buttons[16] = {{0x123, 0x2CF, 0x045, 0x1DF, 1, 2, 3, 4, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 0, 0, 9, m_commands.data()}};
+  ZDVD_BUTTON m_buttons[16] = {{0x123,
+                                0x2CF,
+                                0x045,
+                                0x1DF,
+                                1,
+                                2,
+                                3,
+                                4,
+                                {1, 2, 3, 4, 5, 6, 7, 8},
+                                1,
+                                0,
+                                0,
+                                9,
+                                m_commands.data()}};
   ZDVDEX_BUTTON_GROUP m_groups[3] = {{m_buttons}, {m_buttons}, {m_buttons}};
-  ZDVDEX_BUTTON_COLORS_EX m_colours = {{{{0, 1}, {2, 3}, {4, 5}, {6, 7}}, {{8, 9}, {10, 11}, {12, 13}, {14, 0xFF}}}};
-  ZDVDEX_HLI m_hli = {.nEndFrame = ZDVDEX_HLI_NO_END, .nSelectEndFrame = 40, .nNumButtonGroups = 3,
-                      .groupDisplays = {1, 2, 4}, .nNumButtons = 2, .nButtonOffset = 5, .nNumNumericButtons = 6,
-                      .nForcedSelectButton = 7, .nForcedActionButton = 8, .nNumButtonColors = 1,
-                      .pColors = &m_colours, .pGroups = m_groups};
+  ZDVDEX_BUTTON_COLORS_EX m_colours = {
+      {{{0, 1}, {2, 3}, {4, 5}, {6, 7}}, {{8, 9}, {10, 11}, {12, 13}, {14, 0xFF}}}};
+  ZDVDEX_HLI m_hli = {.nEndFrame = ZDVDEX_HLI_NO_END,
+                      .nSelectEndFrame = 40,
+                      .nNumButtonGroups = 3,
+                      .groupDisplays = {1, 2, 4},
+                      .nNumButtons = 2,
+                      .nButtonOffset = 5,
+                      .nNumNumericButtons = 6,
+                      .nForcedSelectButton = 7,
+                      .nForcedActionButton = 8,
+                      .nNumButtonColors = 1,
+                      .pColors = &m_colours,
+                      .pGroups = m_groups};
 };
 
 TEST_F(HighlightTest, ChecksTheRecordsInOrder) {
@@ -47,7 +69,8 @@ TEST_F(HighlightTest, ChecksTheRecordsInOrder) {
   EXPECT_RESULT(check(), ORV_E_NO_BUTTON_COLORS);
   hli.pColors = &m_colours;
   EXPECT_RESULT(check(), ORV_E_BUTTON_COUNT);
-  EXPECT_EQ(log.Lines().back().text, "*Error: SetHLIs ZDVDEX_HLI::nNumButtons 13 out of range [1..12]\n");
+  EXPECT_EQ(log.Lines().back().text,
+            "*Error: SetHLIs ZDVDEX_HLI::nNumButtons 13 out of range [1..12]\n");
   EXPECT_OK(check(true));
   m_groups[2].pButtons = nullptr;
   EXPECT_RESULT(check(true), ORV_E_NO_BUTTONS);
@@ -110,7 +133,11 @@ TEST_F(HighlightTest, SendsAnHdDvdSetInFivePacks) {
   out.Fill(768, 16).Fill(256, 0xFF).Be24(0x030201).Fill(765, 16).U8(5).Fill(255, 0xFF);
   for (int unused = 0; unused < 4; ++unused) out.Fill(768, 16).Zeros(256);
   for (const size_t slot : {0, 16, 32}) {
-    out.At(6228 + 74 * slot).Be24(0x491ACF).Be24(0x4229DF).Be32(0x01020304).Bytes({m_commands.data(), 64});
+    out.At(6228 + 74 * slot)
+        .Be24(0x491ACF)
+        .Be24(0x4229DF)
+        .Be32(0x01020304)
+        .Bytes({m_commands.data(), 64});
     out.U8(0x40);  // the second button's colour scheme
   }
   out.At(9780);
@@ -134,8 +161,10 @@ TEST_F(HighlightTest, MapsTheActionImageOntoTheSelectionImagesIndices) {
   const std::string selection = twoColours("selection.bmp", 2, 10, {0, 1});
   const std::string action = twoColours("action.bmp", 2, 20, {1, 0});
   m_hli.nFlags = ZDVDEX_HLI_EXTENDED_COLORS;
-  m_colours = {.nFlags = ZDVDEX_COLORS_FROM_IMAGES, .nNumActionColors = 999,
-               .pSelectionPalette = selection.c_str(), .pActionPalette = action.c_str()};
+  m_colours = {.nFlags = ZDVDEX_COLORS_FROM_IMAGES,
+               .nNumActionColors = 999,
+               .pSelectionPalette = selection.c_str(),
+               .pActionPalette = action.c_str()};
   const HliData::ColourScheme scheme = Copy({m_hli})[0].colourSchemes[0];
   EXPECT_EQ(scheme.selectionPalette, (Bytes{0, 0, 10, 255, 0, 0, 11, 255}));
   EXPECT_EQ(scheme.actionPalette, (Bytes{0, 0, 21, 255, 0, 0, 20, 255}));

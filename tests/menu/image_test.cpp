@@ -25,13 +25,21 @@ Bytes WhitePixels(const CImage& image) {
 TEST(ImageTest, ReadsEveryKindOfFileAlike) {
   const TempFolder folder;
   const std::string source = folder.Write("dots.bmp", TwoDots());
-  const std::pair<const char*, const char*> kCases[] = {
-      {"bmp", "bgr24"},   {"bmp", "bgra"},  {"bmp", "pal8"}, {"png", "rgb24"},
-      {"png", "rgba"},    {"png", "pal8"},  {"png", "gray"}, {"png", "ya8"},
-      {"png", "rgb48be"}, {"png", "monob"}, {"png", "rgb24 -flags +ildct"}};
+  const std::pair<const char*, const char*> kCases[] = {{"bmp", "bgr24"},
+                                                        {"bmp", "bgra"},
+                                                        {"bmp", "pal8"},
+                                                        {"png", "rgb24"},
+                                                        {"png", "rgba"},
+                                                        {"png", "pal8"},
+                                                        {"png", "gray"},
+                                                        {"png", "ya8"},
+                                                        {"png", "rgb48be"},
+                                                        {"png", "monob"},
+                                                        {"png", "rgb24 -flags +ildct"}};
   for (const auto& [type, pixelFormat] : kCases) {
     SCOPED_TRACE(std::string(type) + " " + pixelFormat);
-    const std::string path = folder.Write(std::string("converted.") + type,
+    const std::string path = folder.Write(
+        std::string("converted.") + type,
         Extract(source, std::string("-f image2 -c:v ") + type + " -pix_fmt " + pixelFormat));
     std::unique_ptr<CImage> image;
     ASSERT_OK(CreateImage(path.c_str(), &image));

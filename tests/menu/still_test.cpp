@@ -102,7 +102,8 @@ TEST(StillTest, ADecoderFindsEveryRunAndLevel) {
     ASSERT_EQ(DecodeErrors(path), "");
     const Bytes yuv = Extract(path, "-f rawvideo");
     for (size_t n = 0; n < coefficients.size(); ++n) {
-      const uint8_t* block = &yuv.at((n / 4 / 44 * 16 + n % 4 / 2 * 8) * 704 + n / 4 % 44 * 16 + n % 2 * 8);
+      const uint8_t* block =
+          &yuv.at((n / 4 / 44 * 16 + n % 4 / 2 * 8) * 704 + n / 4 % 44 * 16 + n % 2 * 8);
       const auto [k, value] = coefficients[n];
       double decoded = 0;
       for (size_t i = 0; i < 64; ++i) decoded += Basis(k, i) * (block[i / 8 * 704 + i % 8] - 128);
@@ -120,7 +121,8 @@ TEST(StillTest, TheCdPresetsShowTheRightPartOfTheFrame) {
     const char* description;
     const char* window;
   } kCases[] = {
-      {kVcdLow, 480, true, "mpeg1video,352,240,200:219,30000/1001", "crop=704:480:8:0,scale=352:240"},
+      {kVcdLow, 480, true, "mpeg1video,352,240,200:219,30000/1001",
+       "crop=704:480:8:0,scale=352:240"},
       {kVcdLow, 576, false, "mpeg1video,352,288,178:163,25/1", "crop=704:576:0:0,scale=352:288"},
       {kVcdHigh, 480, false, "mpeg1video,704,480,200:219,30000/1001", "crop=704:480:0:0"},
       {kSvcd, 576, true, "mpeg2video,704,576,12:11,25/1", "crop=704:576:8:0"},
@@ -128,23 +130,26 @@ TEST(StillTest, TheCdPresetsShowTheRightPartOfTheFrame) {
   const TempFolder folder;
   for (const auto& [kind, frameHeight, crop, description, window] : kCases) {
     SCOPED_TRACE(description);
-    const std::string bmp = folder.Write("waves.bmp", MakeBmp(720, frameHeight, [](int x, int y) {
-      const auto wave = [](double phase) { return uint8_t(128 + 100 * std::sin(phase)); };
-      return Rgb{wave(x / 20.0), wave((x + y) / 30.0), wave(y / 25.0)};
-    }));
+    const std::string bmp = folder.Write(
+        "waves.bmp", MakeBmp(720, frameHeight, [](int x, int y) {
+          const auto wave = [](double phase) { return uint8_t(128 + 100 * std::sin(phase)); };
+          return Rgb{wave(x / 20.0), wave((x + y) / 30.0), wave(y / 25.0)};
+        }));
     CZMpeg2Enc encoder;
     ASSERT_OK(encoder.LoadBitmapFile(bmp.c_str(), ZIMAGE_FILTER_NONE));
     ASSERT_OK(kind == kSvcd ? encoder.EncodeSvcdStill(0, crop)
                             : encoder.EncodeVcdStill(kind == kVcdHigh, 0, crop));
 
     const std::string path = folder.Write("still.m2v", encoder.Output());
-    const std::string probed =
-        MustRun("ffprobe -v error -of csv=p=0 -show_entries "
-                "stream=codec_name,width,height,sample_aspect_ratio,r_frame_rate " + Quote(path));
+    const std::string probed = MustRun(
+        "ffprobe -v error -of csv=p=0 -show_entries "
+        "stream=codec_name,width,height,sample_aspect_ratio,r_frame_rate " +
+        Quote(path));
     EXPECT_TRUE(probed.starts_with(description)) << probed;
     EXPECT_EQ(DecodeErrors(path), "");
     EXPECT_GT(Psnr(Extract(path, "-f rawvideo"),
-                   Extract(bmp, std::string("-pix_fmt yuv420p -f rawvideo -vf ") + window)), 40);
+                   Extract(bmp, std::string("-pix_fmt yuv420p -f rawvideo -vf ") + window)),
+              40);
   }
 }
 

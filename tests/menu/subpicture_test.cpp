@@ -28,7 +28,8 @@ Bytes NextPacks(CSubpicMuxSource& source) {
 
 Bytes UnitOf(const Bytes& packs) {
   Bytes unit;
-  for (const uint8_t* pack = packs.data(); pack < packs.data() + packs.size(); pack += kSectorBytes) {
+  for (const uint8_t* pack = packs.data(); pack < packs.data() + packs.size();
+       pack += kSectorBytes) {
     unit.insert(unit.end(), pack + 24 + pack[22], pack + 20 + ReadBigEndian(pack + 18, 2));
   }
   return unit;
@@ -42,16 +43,19 @@ HRESULT CodeUnit(ISubPicStream& provider, const SubpicFormat& format, Bytes* uni
 }
 
 Bitmap ReadyUnit(const Bytes& unit, uint32_t startFrame, uint32_t endFrame = 0) {
-  return {.info = {.nStartFrame = startFrame, .nEndFrame = endFrame, .nKind = ZSUBPIC_READY_UNIT,
-                   .nUnitBytes = static_cast<uint32_t>(unit.size()), .pUnit = unit.data()}};
+  return {.info = {.nStartFrame = startFrame,
+                   .nEndFrame = endFrame,
+                   .nKind = ZSUBPIC_READY_UNIT,
+                   .nUnitBytes = static_cast<uint32_t>(unit.size()),
+                   .pUnit = unit.data()}};
 }
 
 /// Runs of every kind of length.
 Bitmap Stripes(uint32_t width, uint32_t height, const SubPicInfo& info) {
   Bitmap bitmap = {width, height, {}, info};
   for (uint32_t y = 0; y < height; ++y) {
-    const uint32_t run = 3 + y * y / 16;
-    for (uint32_t x = 0; x < width; ++x) bitmap.pixels.push_back((x / run + y) % 4);
+    const uint32_t run = 6 + y * y / 16;
+    for (uint32_t x = 0; x < width; ++x) bitmap.pixels.push_back((x < 9 ? x : x / run + y) % 4);
   }
   return bitmap;
 }
@@ -59,8 +63,10 @@ Bitmap Stripes(uint32_t width, uint32_t height, const SubPicInfo& info) {
 /// A VOB of one VOBU, which begins at time 1000, with the given sub-picture packs of stream 0.
 Bytes VobOf(const Bytes& packs) {
   Bytes vob(kSectorBytes);
-  const StreamBound streams[] = {{kAllVideoStreamsId, {}}, {kAllAudioStreamsId, {}},
-                                 {kPrivateStream1Id, {}}, {kPrivateStream2Id, {}}};
+  const StreamBound streams[] = {{kAllVideoStreamsId, {}},
+                                 {kAllAudioStreamsId, {}},
+                                 {kPrivateStream1Id, {}},
+                                 {kPrivateStream2Id, {}}};
   PackWriter writer(vob);
   writer.WritePackHeader(kDvdMuxRate).WriteSystemHeader({.streams = streams});
   FieldWriter(writer.WritePrivateStream2Packet(980)).U8(0).Skip(12).Be32(1000).Be32(46045);  // PCI
@@ -70,8 +76,9 @@ Bytes VobOf(const Bytes& packs) {
 }
 
 TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
-  const Bitmap bitmap = Stripes(650, 120, {.nEndFrame = 30, .nLeft = 33, .nTop = 100,
-                                           .colors = {{1, 15}, {2, 15}, {3, 15}, {4, 15}}});
+  const Bitmap bitmap = Stripes(
+      650, 120,
+      {.nEndFrame = 30, .nLeft = 33, .nTop = 100, .colors = {{1, 15}, {2, 15}, {3, 15}, {4, 15}}});
   FakeSubPicStream provider({bitmap});
   CSubpicMuxSource source;
   ASSERT_OK(source.InitFromProvider(provider, 0, {}, 0));
@@ -80,7 +87,10 @@ TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
 
   std::string palette = "000000,100000,200000,300000,400000";
   for (int i = 5; i < 16; ++i) palette += ",ffffff";
-  const Bytes red = Extract(path, "-filter_complex '[0:s]format=gbrp,extractplanes=r' -frames:v 1 -f rawvideo",
+  // ffmpeg begins with a frame of the empty screen.
+  const Bytes red = Extract(path,
+                            "-filter_complex '[0:s]trim=start_frame=1,format=gbrp,extractplanes=r' "
+                            "-frames:v 1 -f rawvideo",
                             "-f mpeg -canvas_size 720x480 -palette " + palette);
   Bytes expected(720 * 480);
   for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
@@ -97,7 +107,9 @@ TEST(SubpictureTest, CodesRuns) {
   } kCases[] = {
       {Write2BitLine, {{720, 0}}, {0x00, 0x00}},
       {Write2BitLine, {{719, 1}, {1, 2}}, {0x03, 0xFD, 0x03, 0xFD, 0x03, 0x45, 0x00, 0x02}},
-      {Write2BitLine, {{1, 0xFD}, {1, 1}, {1, 6}}, {0x90, 0x00, 0x20}},  // the high bits are dropped
+      {Write2BitLine,
+       {{1, 0xFD}, {1, 1}, {1, 6}},
+       {0x90, 0x00, 0x20}},  // the high bits are dropped
       // 00 01, 10 10 0 111, 10 11 1 0000001, 10 00 1 0000000
       {Write8BitLine, {{1, 1}, {9, 2}, {10, 3}, {500, 0}}, {0x1A, 0x7B, 0x81, 0x88, 0x00}},
       // 11 c 1 1111111 twice, 11 c 1 0010011, then 11 00000100 0 000 at the end of the line
@@ -114,9 +126,16 @@ TEST(SubpictureTest, CodesRuns) {
 
 TEST(SubpictureTest, LaysOutEachKindOfUnit) {
   const uint8_t palette[] = {255, 0, 0, 255, 0, 0, 255, 55};
-  FakeSubPicStream provider({{2, 2, {1, 1, 2, 2},
-      {.nStartFrame = 10, .nEndFrame = 60, .nLeft = 719, .nFlags = ZSUBPIC_FORCED, .nNumPaletteEntries = 2,
-       .colors = {{1, 0}, {2, 5}, {3, 6}, {0xF4, 7}}, .pPalette = palette}}});
+  FakeSubPicStream provider({{2,
+                              2,
+                              {1, 1, 2, 2},
+                              {.nStartFrame = 10,
+                               .nEndFrame = 60,
+                               .nLeft = 719,
+                               .nFlags = ZSUBPIC_FORCED,
+                               .nNumPaletteEntries = 2,
+                               .colors = {{1, 0}, {2, 5}, {3, 6}, {0xF4, 7}},
+                               .pPalette = palette}}});
   Bytes unit;
   ASSERT_OK(CodeUnit(provider, {.pal = true}, &unit));
   // clang-format off
@@ -200,7 +219,8 @@ TEST(SubpictureTest, SendsUnitsWhenTheyAreDue) {
   std::array<uint8_t, kSectorBytes> pack;
   ASSERT_OK(source.MuxPack(pack, 40));
   // Length, flags, PTS 1, the buffer size, the sub-stream.
-  EXPECT_TRUE(SameBytes({&pack[18], 15}, Bytes{0x07, 0xEC, 0x81, 0x81, 8, 0x21, 0, 1, 0, 3, 0x1E, 0x60, 0x3A, 0x25, 0x11}));
+  EXPECT_TRUE(SameBytes({&pack[18], 15}, Bytes{0x07, 0xEC, 0x81, 0x81, 8, 0x21, 0, 1, 0, 3, 0x1E,
+                                               0x60, 0x3A, 0x25, 0x11}));
   ASSERT_OK(source.MuxPack(pack, 41));
   EXPECT_TRUE(SameBytes({&pack[24 + 984], 6}, Bytes{0, 0, 1, 0xBE, 0x04, 0x0A}));
   ASSERT_RESULT(source.MuxPack(pack, 42), S_FALSE);
@@ -220,7 +240,8 @@ TEST(SubpictureTest, SendsUnitsWhenTheyAreDue) {
 }
 
 TEST(SubpictureTest, TakesTheUnitsOfAVobToANewTime) {
-  FakeSubPicStream provider({Stripes(700, 100, {.nStartFrame = 1, .nEndFrame = 11}), Stripes(9, 9, {.nStartFrame = 20})});
+  FakeSubPicStream provider(
+      {Stripes(700, 100, {.nStartFrame = 1, .nEndFrame = 11}), Stripes(9, 9, {.nStartFrame = 20})});
   CSubpicMuxSource original;
   ASSERT_OK(original.InitFromProvider(provider, 1000, {}, 0));
   const Bytes first = NextPacks(original), second = NextPacks(original);
@@ -240,13 +261,15 @@ TEST(SubpictureTest, TakesTheUnitsOfAVobToANewTime) {
   EXPECT_RESULT(source.WritePack(pack), ORV_E_SUBPICTURE_SOURCE) << "time stands still";
 
   MemoryStream withoutNavigation(packs);
-  EXPECT_RESULT(CSubpicMuxSource().InitFromFile(nullptr, &withoutNavigation, ZSELECT_SUBPICTURE, 0, 0, 0),
-                ORV_E_SUBPICTURE_SOURCE);
+  EXPECT_RESULT(
+      CSubpicMuxSource().InitFromFile(nullptr, &withoutNavigation, ZSELECT_SUBPICTURE, 0, 0, 0),
+      ORV_E_SUBPICTURE_SOURCE);
 }
 
 TEST(SubpictureTest, AMenuIsTheSameFromABitmapAndFromAVob) {
   // The top two rows of the picture are not shown.
-  Bitmap bitmap = Stripes(720, 480, {.nFlags = ZSUBPIC_FORCED, .colors = {{1, 0}, {7, 0}, {0, 0}, {5, 0}}});
+  Bitmap bitmap =
+      Stripes(720, 480, {.nFlags = ZSUBPIC_FORCED, .colors = {{1, 0}, {7, 0}, {0, 0}, {5, 0}}});
   std::fill(bitmap.pixels.end() - 2 * 720, bitmap.pixels.end(), 0);
   MemoryStream bmp(MakeBmp(720, 480, [&](int x, int y) {
     return kPixelColours[y < 2 ? 3 : bitmap.pixels[(y - 2) * 720 + x]];
@@ -257,7 +280,8 @@ TEST(SubpictureTest, AMenuIsTheSameFromABitmapAndFromAVob) {
 
   CSubpicMuxSource subtitles;
   ASSERT_OK(subtitles.InitFromProvider(timed, 1000, {}, 0));
-  Bytes packs = Extract(DvdVideo(Tv::kNtsc), "-frames:v 3 -c copy -f vob -muxrate 10080000 -packetsize 2048");
+  Bytes packs =
+      Extract(DvdVideo(Tv::kNtsc), "-frames:v 3 -c copy -f vob -muxrate 10080000 -packetsize 2048");
   const Bytes unitPacks = NextPacks(subtitles);
   packs.insert(packs.end(), unitPacks.begin(), unitPacks.end());
   MemoryStream vob(VobOf(packs));
@@ -273,8 +297,10 @@ TEST(SubpictureTest, AMenuIsTheSameFromABitmapAndFromAVob) {
     EXPECT_EQ(hli, (DvdHli{0, 1, 0, 0, 0x12, 0x34, 0xEE}));
   }
   MemoryStream noise(RandomBytes(5000));
-  EXPECT_RESULT(CSubpicMuxSource().InitFromBitmap(nullptr, &noise, 0, false, {}, 0), ORV_E_SUBPICTURE_SOURCE);
-  EXPECT_RESULT(CSubpicMuxSource().InitFromBitmap(nullptr, &bmp, 0, true, {}, 0), ORV_E_BITMAP_FORMAT);
+  EXPECT_RESULT(CSubpicMuxSource().InitFromBitmap(nullptr, &noise, 0, false, {}, 0),
+                ORV_E_SUBPICTURE_SOURCE);
+  EXPECT_RESULT(CSubpicMuxSource().InitFromBitmap(nullptr, &bmp, 0, true, {}, 0),
+                ORV_E_BITMAP_FORMAT);
 }
 
 class SingleSubpictureTest : public testing::Test {
@@ -282,7 +308,8 @@ class SingleSubpictureTest : public testing::Test {
   HRESULT Load(const std::string& path, const SubpicFormat& format = {}) {
     Must(CreateSingleSubPicStream(format, path.c_str(), {.nLeft = 9}, true, m_stream.Put()));
     m_bitmap = {.pixels = Bytes(format.MaxPixels())};
-    return m_stream->GetBitmap(&m_bitmap.width, &m_bitmap.height, m_bitmap.pixels.data(), &m_bitmap.info);
+    return m_stream->GetBitmap(&m_bitmap.width, &m_bitmap.height, m_bitmap.pixels.data(),
+                               &m_bitmap.info);
   }
   std::string AsPng(const std::string& bmp, const std::string& options = "") {
     return m_folder.Write("picture.PNG", Extract(bmp, options + " -c:v png -f image2"));
@@ -294,9 +321,10 @@ class SingleSubpictureTest : public testing::Test {
 };
 
 TEST_F(SingleSubpictureTest, TurnsColoursIntoPixelValues) {
-  const std::string bmp = m_folder.Write("picture.bmp", MakeBmp(720, 480, [](int x, int y) {
-    return y != 2 ? Rgb{} : x == 4 ? Rgb{128, 128, 128} : kPixelColours[x % 4];
-  }));
+  const std::string bmp =
+      m_folder.Write("picture.bmp", MakeBmp(720, 480, [](int x, int y) {
+                       return y != 2 ? Rgb{} : x == 4 ? Rgb{128, 128, 128} : kPixelColours[x % 4];
+                     }));
   ASSERT_OK(Load(bmp));
   EXPECT_EQ(m_bitmap.height, 480u);
   EXPECT_EQ(m_bitmap.info.nLeft, 9);
@@ -316,11 +344,13 @@ TEST_F(SingleSubpictureTest, TurnsColoursIntoPixelValues) {
 
 TEST_F(SingleSubpictureTest, RefusesAndLogsBadFiles) {
   const LogCapture log;
-  const std::string tall = m_folder.Write("tall.bmp", MakeBmp(720, 577, [](int, int) { return Rgb{}; }));
+  const std::string tall =
+      m_folder.Write("tall.bmp", MakeBmp(720, 577, [](int, int) { return Rgb{}; }));
   EXPECT_RESULT(Load(tall), ORV_E_BITMAP_FORMAT);
   EXPECT_RESULT(Load(m_folder / "none.png"), ORV_E_OPEN);
   EXPECT_EQ(log.Text(), "*Error: CSingleSubPicStreamImp: error in bmp file " + tall +
-                            "\n*Error: CSingleSubPicStreamImp: cannot open file " + m_folder / "none.png\n");
+                            "\n*Error: CSingleSubPicStreamImp: cannot open file " +
+                            m_folder / "none.png\n");
   EXPECT_RESULT(Load(AsPng(tall)), ORV_E_BITMAP_FORMAT);
   EXPECT_RESULT(Load("picture.jpg"), E_FAIL);
 }
@@ -338,7 +368,9 @@ TEST(SubpictureTest, SqueezesAMenuIntoTheLetterboxBand) {
   ASSERT_OK(ReadExactAt(stream, 0, squeezed));
 
   // 0 for black, else 0x10000 and the number of the source's row.
-  const auto row = [&](size_t y) { return FieldReader(squeezed).At(54 + y * 2160).Le32() & 0xFFFFFF; };
+  const auto row = [&](size_t y) {
+    return FieldReader(squeezed).At(54 + y * 2160).Le32() & 0xFFFFFF;
+  };
   EXPECT_EQ(row(72), 0u);
   EXPECT_EQ(row(73), 0x10000u);
   EXPECT_EQ(row(502), 0x10000u + 574);

@@ -76,7 +76,8 @@ HRESULT FakePhotoSet::GetImageSize(uint32_t index, int32_t* width, int32_t* heig
 
 HRESULT FakePhotoSet::Render(uint32_t index, int32_t width, int32_t height, uint8_t* rgb) {
   renderedSize = {width, height};
-  DrawRows(width, height, [colour = m_photos[index].colour](int, int) { return colour; }, rgb);
+  DrawRows(
+      width, height, [colour = m_photos[index].colour](int, int) { return colour; }, rgb);
   return S_OK;
 }
 

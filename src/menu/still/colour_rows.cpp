@@ -39,8 +39,7 @@ constexpr uint8_t ChromaOf(int weighted) {
 }
 
 template <const ColourMatrix& kMatrix>
-void Convert(const uint8_t* rgb, size_t width, uint8_t* y, uint8_t* cb,
-             uint8_t* cr) {
+void Convert(const uint8_t* rgb, size_t width, uint8_t* y, uint8_t* cb, uint8_t* cr) {
   std::array<uint8_t, kMaxRowPixels> red, green, blue;
   for (size_t x = 0; x < width; ++x) {
     blue[x] = rgb[x * kRgbPixelBytes];

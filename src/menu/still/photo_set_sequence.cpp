@@ -33,7 +33,8 @@ HRESULT CPhotoSetSequence::Reset(uint8_t mpegFlags) {
   return m_photoSet ? m_photoSet->GetCount(&m_count) : ORV_E_NOT_READY;
 }
 
-void CPhotoSetSequence::SetSource(IPhotoSet* photoSet, const PhotoFormat& format, uint8_t mpegFlags) {
+void CPhotoSetSequence::SetSource(IPhotoSet* photoSet, const PhotoFormat& format,
+                                  uint8_t mpegFlags) {
   m_photoSet = photoSet;
   m_format = format;
   m_mpegFlags = mpegFlags;

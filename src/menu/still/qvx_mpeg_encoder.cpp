@@ -83,8 +83,9 @@ HRESULT CQVXMpegEncoder::Reset() {
 
 HRESULT CQVXMpegEncoder::EncodePicture(std::span<uint8_t> out, uint32_t* used, uint32_t* frames) {
   const bool wide = m_flags & (ZSTILL_WIDE | ZSTILL_HD | ZSTILL_720_LINES);
-  RETURN_IF_FAILED(m_picture.Build(m_path.c_str(), m_pictureStream.Get(), m_filter, m_durationSeconds,
-                                 SingleRateStandard(m_flags), wide, m_mpegFlags));
+  RETURN_IF_FAILED(m_picture.Build(m_path.c_str(), m_pictureStream.Get(), m_filter,
+                                   m_durationSeconds, SingleRateStandard(m_flags), wide,
+                                   m_mpegFlags));
   return m_picture.GetNextPicture(out, used, frames);
 }
 

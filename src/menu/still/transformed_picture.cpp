@@ -101,8 +101,8 @@ class FrameTransformer {
 
 }  // namespace
 
-void TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize,
-                                  const StillPreset& preset, TransformedPicture* picture) {
+void TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize, const StillPreset& preset,
+                    TransformedPicture* picture) {
   // In an interlaced sequence each field is a whole number of macroblocks high.
   const size_t codedHeight =
       RoundUp<size_t>(preset.size.height, preset.mpeg2 ? 2 * kMacroblockSide : kMacroblockSide);

@@ -19,7 +19,9 @@ struct TransformedPicture {
 };
 
 /// Converts the part of a frame that the preset codes to 4:2:0 YCbCr and transforms it. The frame
-/// has its bottom row first and its pixels as blue, green, red. The memory of `picture` is used again.
-void TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize, const StillPreset& preset, TransformedPicture* picture);
+/// has its bottom row first and its pixels as blue, green, red. The memory of `picture` is used
+/// again.
+void TransformFrame(std::span<const uint8_t> frame, PixelSize frameSize, const StillPreset& preset,
+                    TransformedPicture* picture);
 
 }  // namespace orvalt
