@@ -89,12 +89,12 @@ TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
   for (int i = 5; i < 16; ++i) palette += ",ffffff";
   // ffmpeg begins with a frame of the empty screen.
   const Bytes red = Extract(path,
-                            "-filter_complex '[0:s]trim=start_frame=1,format=gbrp,extractplanes=r' "
-                            "-frames:v 1 -f rawvideo",
+                            "-filter_complex '[0:s]format=gbrp,extractplanes=r' "
+                            "-fps_mode passthrough -frames:v 2 -f rawvideo",
                             "-f mpeg -canvas_size 720x480 -palette " + palette);
-  Bytes expected(720 * 480);
+  Bytes expected(2 * 720 * 480);
   for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-    expected[(100 + i / 650) * 720 + 33 + i % 650] = 0x10 * (1 + bitmap.pixels[i]);
+    expected[(480 + 100 + i / 650) * 720 + 33 + i % 650] = 0x10 * (1 + bitmap.pixels[i]);
   }
   EXPECT_TRUE(SameBytes(red, expected));
 }
