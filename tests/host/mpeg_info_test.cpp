@@ -56,7 +56,7 @@ TEST(MpegInfo, AgreesWithAnIndependentReaderOnVideo) {
   } cases[] = {
       {DvdVideo(Tv::kNtsc, 1), ZKIND_ELEMENTARY, 0x6C9, 0x6C9},
       {Target("pal-vcd"), ZKIND_MPEG1_PROGRAM, 0xD, 0xE},
-      {Target("ntsc-svcd"), ZKIND_MPEG2_PROGRAM, 0x2E8, 0x78},
+      {Target("ntsc-svcd", "-muxrate 2788800"), ZKIND_MPEG2_PROGRAM, 0x2E8, 0x78},
       {Target("pal-dvd", "-flags +ildct"), ZKIND_MPEG2_PROGRAM, 0x6C9, 0x681},
       {MakeMedia("sd.ts", "-i " + Target("pal-dvd") + " -c copy"), ZKIND_TRANSPORT, 0x2C9, 0x281},
       {H264Video(), ZKIND_ELEMENTARY, 0x600, 0x600},

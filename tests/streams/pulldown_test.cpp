@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "engine/io/byte_stream.h"
+#include "streams/analysis/mpeg_analyser.h"
 #include "streams/video/pulldown_stream.h"
 #include "support/command.h"
 #include "support/engine.h"
@@ -38,8 +39,9 @@ TEST(Pulldown, ADecoderShowsAlternatingFieldsForAsLongAsTheFilmLasts) {
     SCOPED_TRACE(options);
     const std::string path = folder.Write("filtered.m2v", Filtered(LoadBytes(Film(options))));
     EXPECT_EQ(DecodeErrors(path), "");
-    EXPECT_TRUE(MustRun("ffprobe -v error -show_entries stream=avg_frame_rate -of csv=p=0 " + path)
-                    .starts_with("30000/1001"));
+    MpegFileInfo info;
+    ASSERT_OK(AnalyseMpegFileByName(path.c_str(), &info));
+    EXPECT_EQ(info.nFrameRate, 29970U);
     std::istringstream frames(MustRun(
         "ffprobe -v error -show_entries frame=top_field_first,repeat_pict -of default=nw=1:nk=1 " +
         path));

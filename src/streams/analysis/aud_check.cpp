@@ -125,8 +125,7 @@ HRESULT CAud_Check::Check(IMediaStream& stream) {
   constexpr size_t kZeroTailBytes = 200;
   RETURN_IF_FAILED(stream.Rewind());
   LpcmHeaderInfo* lpcm = nullptr;
-  // A host's stream need not answer.
-  if (FAILED(stream.GetLpcmHeader(&lpcm))) lpcm = nullptr;
+  RETURN_IF_FAILED(stream.GetLpcmHeader(&lpcm));
   if (lpcm && (lpcm->nForm == ZLPCM_FORM_DVD || lpcm->nForm == ZLPCM_FORM_HDDVD)) {
     DescribeLpcm(*lpcm, 0);
   } else {

@@ -13,12 +13,12 @@ bool UnitReader::Refill() {
   const size_t kept = m_unread.size();
   if (kept > 0) std::memmove(m_buffer.data(), m_unread.data(), kept);
   uint32_t wanted = 0;
-  // A host's stream need not know its payloads; if it cannot be read, the read says so.
-  if (FAILED(m_stream.GetPayloadSize(&wanted)) || wanted == 0 || wanted > kMaxReadBytes) {
-    wanted = kMaxReadBytes;
-  }
   size_t read = 0;
-  m_result = ReadMedia(m_stream, std::span(m_buffer).subspan(kept, wanted), &read);
+  m_result = m_stream.GetPayloadSize(&wanted);
+  if (wanted == 0 || wanted > kMaxReadBytes) wanted = kMaxReadBytes;
+  if (SUCCEEDED(m_result)) {
+    m_result = ReadMedia(m_stream, std::span(m_buffer).subspan(kept, wanted), &read);
+  }
   m_unread = std::span(m_buffer).first(kept + read);
   m_atEnd = FAILED(m_result) || read == 0;
   return !m_atEnd;

@@ -46,10 +46,9 @@ bool VideoScanner::FindSequenceHeader(CodeTest isSequenceHeader) {
     if (tried == kMaxCodesBeforeSequence) return false;
     code = m_units.SkipToStartCode();
   }
-  if (code && FAILED(m_stream.GetPts(&m_video.firstPts, &m_video.startPts))) {
-    m_video.firstPts = m_video.startPts = ZPTS_NONE;
-  }
-  return code.has_value();
+  if (!code) return false;
+  m_result = m_stream.GetPts(&m_video.firstPts, &m_video.startPts);
+  return SUCCEEDED(m_result);
 }
 
 void VideoScanner::ScanMpegVideo() {

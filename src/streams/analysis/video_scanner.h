@@ -16,7 +16,7 @@ class VideoScanner {
   void ScanMpegVideo();
   void ScanAvc();
   void ScanVc1();
-  [[nodiscard]] HRESULT Result() const { return m_units.Result(); }
+  [[nodiscard]] HRESULT Result() const { return FAILED(m_result) ? m_result : m_units.Result(); }
 
  private:
   using CodeTest = bool (*)(uint8_t code);
@@ -34,6 +34,7 @@ class VideoScanner {
   UnitReader m_units;
   VideoDescription& m_video;
   const CAud_Check* m_audio;
+  HRESULT m_result = S_OK;
 };
 
 }  // namespace orvalt

@@ -163,6 +163,7 @@ std::span<const uint8_t> ProgramDemuxer::TakePacketBody() {
 bool ProgramDemuxer::ParsePacket(uint8_t streamId) {
   using enum StreamId::Space;
   if (streamId == kPrivateStream2Id) {
+    // Read ahead of TakePacketBody, as a PCI packet is the first to be cut at its pack's end.
     ParseNavigation(m_reader.Peek(kSectorBytes));
     TakePacketBody();
     return false;
