@@ -24,3 +24,4 @@
 #include "orvalt/results.h"
 #include "orvalt/share_log.h"
 #include "orvalt/subpicture.h"
+#include "orvalt/vcd.h"

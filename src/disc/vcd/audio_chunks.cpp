@@ -1,0 +1,85 @@
+#include "disc/vcd/audio_chunks.h"
+
+#include <cstring>
+
+#include "engine/log/auth_log.h"
+
+namespace orvalt {
+namespace {
+
+/// The one sampling rate at which a frame is not a whole number of bytes, so that some are padded.
+constexpr uint32_t kPaddedSampleRate = 44100;
+
+}  // namespace
+
+HRESULT AudioChunks::Start(size_t chunkBytes) {
+  m_chunkBytes = chunkBytes;
+  m_filled = m_frameLeft = 0;
+  m_skippedPadding = false;
+  RETURN_IF_FAILED(Advance(0));
+
+  size_t start = 0;
+  while (start + kLookAheadBytes < m_filled && !MpegAudioHeader::HasSync(WordAt(start))) ++start;
+  if (start + kLookAheadBytes >= m_filled) return ORV_E_AUDIO_UNUSABLE;
+  m_firstHeader = WordAt(start);
+  m_format = MpegAudioHeader::Parse(m_firstHeader);
+  if (m_format.layer != 2 || !m_format.IsValid()) return ORV_E_AUDIO_UNUSABLE;
+
+  if (start > 0) RETURN_IF_FAILED(Advance(start));
+  CountFrames();
+  return S_OK;
+}
+
+PesHeader AudioChunks::PacketHeader(uint32_t pts) const {
+  if (m_frames == 0) return {.streamId = kFirstAudioStreamId};
+  return {.streamId = kFirstAudioStreamId, .pts = pts, .buffer = kCdAudioBuffer};
+}
+
+HRESULT AudioChunks::Refill() {
+  const double frameTicks =
+      double{MpegAudioHeader::kSamplesPerFrame} * kTicksPerSecond / m_format.sampleRate;
+  m_exactPts += m_frames * frameTicks;
+  if (m_filled <= m_chunkBytes) {
+    m_filled = 0;
+  } else {
+    RETURN_IF_FAILED(Advance(m_chunkBytes));
+  }
+  CountFrames();
+  return S_OK;
+}
+
+HRESULT AudioChunks::Advance(size_t count) {
+  m_filled -= count;
+  std::memmove(m_buffer.data(), m_buffer.data() + count, m_filled);
+  size_t read = 0;
+  RETURN_IF_FAILED(ReadSource(
+      std::span(m_buffer).first(m_chunkBytes + kLookAheadBytes).subspan(m_filled), &read));
+  m_filled += read;
+  return S_OK;
+}
+
+uint32_t AudioChunks::WordAt(size_t offset) const {
+  return ReadBigEndian(&m_buffer[offset], MpegAudioHeader::kBytes);
+}
+
+void AudioChunks::CountFrames() {
+  m_frames = 0;
+  const size_t end = m_filled - std::min(m_filled, kLookAheadBytes);
+  size_t position = m_frameLeft;
+  while (position < end) {
+    if (!MpegAudioHeader::SameStream(WordAt(position), m_firstHeader)) {
+      if (m_format.sampleRate == kPaddedSampleRate && !m_skippedPadding) {
+        m_skippedPadding = true;
+        ++position;
+        continue;
+      }
+      g_authLog.PrintfTimed("%s: audio frame error", m_logName);
+    }
+    m_skippedPadding = false;
+    ++m_frames;
+    position += m_format.FrameBytes();
+  }
+  m_frameLeft = position - end;
+}
+
+}  // namespace orvalt

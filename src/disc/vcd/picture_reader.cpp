@@ -1,0 +1,186 @@
+#include "disc/vcd/picture_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/log/auth_log.h"
+#include "streams/start_code.h"
+
+namespace orvalt {
+namespace {
+
+constexpr size_t kSequenceSearchBytes = 1024;
+constexpr size_t kMaxSequenceHeadersBytes = 256;
+
+/// The most that may be read and not yet taken, and so the limit of a picture's size.
+constexpr size_t kMaxHeldBytes = 0x7FFFC;
+/// Taken bytes are dropped once there are this many, so that the rest is seldom moved.
+constexpr size_t kMaxTakenBytes = 64 * 1024;
+constexpr size_t kElementaryReadBytes = 16 * 1024;
+
+constexpr std::array<uint8_t, kStartCodeBytes> kEndCode = {0, 0, 1, start_code::kSequenceEnd};
+
+/// With more B pictures before it, the first picture would have to be decoded too early.
+constexpr uint32_t kMaxFirstTemporalReference = 4;
+
+bool BeginsGop(uint8_t code) {
+  return code == start_code::kSequenceHeader || code == start_code::kGop;
+}
+
+bool IsFieldExtension(std::span<const uint8_t> body) {
+  return ExtensionIdOf(body) == MpegExtensionId::kPictureCoding &&
+         MpegPictureCodingExtension::Parse(body).IsField();
+}
+
+}  // namespace
+
+HRESULT PictureReader::Open(const std::string& names, int count) {
+  RETURN_IF_FAILED(m_stream.OpenFile(names.c_str(), ZSELECT_VIDEO, count));
+  m_buffer.resize(kMaxTakenBytes + kMaxHeldBytes);
+  while (m_filled < kSequenceSearchBytes + kMaxSequenceHeadersBytes && !m_sourceEnded) {
+    RETURN_IF_FAILED(MoreData());
+  }
+  const size_t start = FindStartCodeOf(start_code::kSequenceHeader, Data());
+  if (BeginsWithStartCode(Data(), kPackHeaderId) || start >= kSequenceSearchBytes) {
+    return ORV_E_FORMAT;
+  }
+  const auto bytes = Data().subspan(start);
+  const size_t length =
+      std::min({SequenceHeadersLength(bytes), bytes.size(), kMaxSequenceHeadersBytes});
+  m_sequenceHeaders.assign(bytes.data(), bytes.data() + length);
+
+  if (!m_stamps.empty() && m_stamps.front().offset == 0) m_firstPts = m_stamps.front().stamp.pts;
+  m_taken = m_pictureEnd = start;
+  m_nextCode = start_code::kSequenceHeader;
+  return S_OK;
+}
+
+bool PictureReader::IsLastPicture() const { return m_nextCode == start_code::kSequenceEnd; }
+
+bool PictureReader::IsLastOfGop() const { return m_nextCode != start_code::kPicture; }
+
+void PictureReader::Take(std::span<uint8_t> payload) {
+  std::copy_n(m_buffer.data() + m_taken, payload.size(), payload.begin());
+  m_taken += payload.size();
+}
+
+HRESULT PictureReader::NextVideoFrame(TrackPicture* picture) {
+  if (m_taken > kMaxTakenBytes) {
+    Splice(0, m_taken, {});
+    m_pictureEnd -= std::exchange(m_taken, 0);
+  }
+  if (m_nextCode == start_code::kGop) Splice(m_pictureEnd, 0, m_sequenceHeaders);
+  *picture = {};
+  int headers = 0;
+  int headersWanted = 1;  // two for a pair of fields
+  size_t at = 0;
+  for (size_t from = m_pictureEnd;;) {
+    RETURN_IF_FAILED(SeekStartCode(from, &at));
+    if (at == kNoStartCode) break;
+    const uint8_t code = m_buffer[at + kStartCodePrefixBytes];
+    if (code == start_code::kPicture ? headers == headersWanted : headers > 0 && BeginsGop(code)) {
+      m_pictureEnd = at;
+      m_nextCode = code;
+      return S_OK;
+    }
+    from = at + kStartCodeBytes;
+    if (code == start_code::kSequenceEnd) {
+      Splice(at, kStartCodeBytes, {});
+      from = at;
+    } else if (code == start_code::kPicture) {
+      const auto stamp = TakeStamp(at);
+      if (++headers == 1) *picture = ReadPictureHeader(Data().subspan(from), stamp);
+    } else if (code == start_code::kExtension && IsFieldExtension(Data().subspan(from))) {
+      headersWanted = 2;
+    }
+  }
+  Splice(m_filled, 0, kEndCode);
+  m_pictureEnd = m_filled;
+  m_nextCode = start_code::kSequenceEnd;
+  return S_OK;
+}
+
+TrackPicture PictureReader::ReadPictureHeader(std::span<const uint8_t> body,
+                                              std::optional<SourceStamp> stamp) {
+  const auto header = MpegPictureHeader::Parse(body);
+  if (header.type == PictureType::kNone) g_authLog.PrintfTimed("CZvcdMpegMux: m_nFrameType is 0");
+  if (!m_indexInGop && header.temporalReference > kMaxFirstTemporalReference) {
+    g_authLog.PrintfTimed("CZvcdMpegMux: m_nGopTempRef out of range, value = %u",
+                          header.temporalReference);
+  }
+  const bool isEntryPoint = BeginsGop(m_nextCode);
+  m_indexInGop = isEntryPoint ? 0 : m_indexInGop.value_or(0) + 1;
+  return {.hasHeader = true,
+          .isEntryPoint = isEntryPoint,
+          .type = header.type,
+          .reorderPictures = static_cast<int32_t>(header.temporalReference) - *m_indexInGop + 1,
+          .stamp = stamp};
+}
+
+std::optional<SourceStamp> PictureReader::TakeStamp(size_t pictureStart) {
+  std::optional<SourceStamp> taken;
+  for (; !m_stamps.empty() && m_stamps.front().offset <= pictureStart; m_stamps.pop_front()) {
+    const SourceStamp& stamp = m_stamps.front().stamp;
+    if (taken) {
+      g_authLog.Printf("CZvcdMpegMux: source PTS skipped %d\n", static_cast<int32_t>(stamp.pts));
+    } else {
+      taken = stamp;
+    }
+  }
+  return taken;
+}
+
+HRESULT PictureReader::SeekStartCode(size_t from, size_t* at) {
+  constexpr size_t kHeaderBytes = kStartCodeBytes + MpegPictureCodingExtension::kBytes;
+  for (;;) {
+    *at = FindStartCode(Data(), from);
+    const bool found = *at != kNoStartCode;
+    if (m_sourceEnded || (found && *at + kHeaderBytes <= m_filled)) return S_OK;
+    from = found ? *at : std::max(from + kStartCodePrefixBytes, m_filled) - kStartCodePrefixBytes;
+    RETURN_IF_FAILED(MoreData());
+  }
+}
+
+HRESULT PictureReader::MoreData() {
+  const size_t held = m_filled - m_taken;
+  if (held >= kMaxHeldBytes) {
+    g_authLog.PrintfTimed("CZvcdMpegMux::MoreData: source video buffer overflow, value = %zu",
+                          held);
+    return ORV_E_VIDEO_UNUSABLE;
+  }
+  // A multiplexed source is read packet by packet, to see which bytes each time stamp came with.
+  uint32_t wanted = kElementaryReadBytes;
+  if (m_stream.StreamKind() != ZKIND_ELEMENTARY) {
+    RETURN_IF_FAILED(m_stream.GetPayloadSize(&wanted));
+    RETURN_IF_FAILED(PollSourcePts());
+  }
+  const auto room = std::span(m_buffer).subspan(m_filled);
+  size_t read = 0;
+  RETURN_IF_FAILED(
+      ReadMedia(m_stream, room.first(std::clamp<size_t>(wanted, 1, kMaxHeldBytes - held)), &read));
+  m_filled += read;
+  m_sourceEnded = read == 0;
+  return S_OK;
+}
+
+HRESULT PictureReader::PollSourcePts() {
+  uint32_t pts = ZPTS_NONE;
+  uint32_t dts = ZPTS_NONE;
+  RETURN_IF_FAILED(m_stream.GetPts(&pts, &dts));
+  if (pts != std::exchange(m_lastPts, pts)) m_stamps.push_back({m_filled, {pts, pts != dts}});
+  return S_OK;
+}
+
+void PictureReader::Splice(size_t at, size_t count, std::span<const uint8_t> bytes) {
+  const size_t rest = m_filled - at - count;
+  m_filled = at + bytes.size() + rest;
+  if (m_filled > m_buffer.size()) m_buffer.resize(m_filled);
+  std::memmove(m_buffer.data() + at + bytes.size(), m_buffer.data() + at + count, rest);
+  std::ranges::copy(bytes, m_buffer.data() + at);
+  for (PendingStamp& pending : m_stamps) {
+    if (pending.offset <= at) continue;
+    pending.offset = std::max(pending.offset, at + count) - count + bytes.size();
+  }
+}
+
+}  // namespace orvalt

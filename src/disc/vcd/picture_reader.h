@@ -1,0 +1,79 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "streams/container/media_stream.h"
+#include "streams/video/mpeg_video.h"
+
+namespace orvalt {
+
+/// The PTS that a source's packet gave a picture.
+struct SourceStamp {
+  uint32_t pts = 0;
+  bool hasOwnDts = false;  // as I and P pictures do, which are shown later than they are decoded
+};
+
+struct TrackPicture {
+  bool hasHeader = false;  // false for headers at the end of the data that no picture follows
+  bool isEntryPoint = false;
+  PictureType type = PictureType::kNone;
+  int32_t reorderPictures = 1;  // from the decoding of an I or P picture to its display
+  std::optional<SourceStamp> stamp;
+};
+
+/// Reads the video of a track picture by picture, a pair of fields as one, and holds the bytes for
+/// the packs. Every GOP gets a sequence header, and the only end code is the one at the end.
+class PictureReader {
+ public:
+  /// Reads up to the first sequence header.
+  [[nodiscard]] HRESULT Open(const std::string& names, int count);
+  /// That header with its matrices and extensions.
+  std::span<const uint8_t> SequenceHeaders() const { return m_sequenceHeaders; }
+  std::optional<uint32_t> FirstPts() const { return m_firstPts; }
+
+  /// Adds the next picture to the pending bytes. Not to be called after the last one.
+  [[nodiscard]] HRESULT NextVideoFrame(TrackPicture* picture);
+  /// Of the picture read last.
+  bool IsLastPicture() const;
+  bool IsLastOfGop() const;
+
+  size_t PendingBytes() const { return m_pictureEnd - m_taken; }
+  bool IsUsedUp() const { return IsLastPicture() && PendingBytes() == 0; }
+  void Take(std::span<uint8_t> payload);
+
+ private:
+  struct PendingStamp {
+    size_t offset;  // in m_buffer, of the payload that came with it
+    SourceStamp stamp;
+  };
+
+  std::span<const uint8_t> Data() const { return {m_buffer.data(), m_filled}; }
+  [[nodiscard]] HRESULT MoreData();
+  [[nodiscard]] HRESULT PollSourcePts();
+  /// The next start code, with its header in the buffer; kNoStartCode at the end of the data.
+  [[nodiscard]] HRESULT SeekStartCode(size_t from, size_t* at);
+  /// Replaces `count` bytes of the buffer by `bytes`.
+  void Splice(size_t at, size_t count, std::span<const uint8_t> bytes);
+  TrackPicture ReadPictureHeader(std::span<const uint8_t> body, std::optional<SourceStamp> stamp);
+  std::optional<SourceStamp> TakeStamp(size_t pictureStart);
+
+  CMediaStream m_stream;
+  bool m_sourceEnded = false;
+  std::vector<uint8_t> m_sequenceHeaders;
+
+  std::vector<uint8_t> m_buffer;
+  size_t m_taken = 0;
+  size_t m_pictureEnd = 0;
+  size_t m_filled = 0;
+  uint8_t m_nextCode = 0;  // the start code that ended the picture read last
+
+  std::optional<int32_t> m_indexInGop;  // of that picture, in coding order
+  std::optional<uint32_t> m_firstPts;
+  uint32_t m_lastPts = ZPTS_NONE;
+  std::deque<PendingStamp> m_stamps;
+};
+
+}  // namespace orvalt

@@ -1,0 +1,111 @@
+#include "disc/vcd/track_writer.h"
+
+#include "disc/cd/cd_builder_base.h"
+
+namespace orvalt {
+namespace {
+
+/// Empty sectors before each track.
+constexpr uint32_t kTrackGapSectors = 165;
+constexpr uint32_t kRearMarginSectors = 45;
+constexpr uint8_t kMpegChannel = 1;
+constexpr uint64_t kPacksPerReport = 256;
+
+XaSubheader SubheaderOf(PackKind kind, uint8_t fileNumber) {
+  switch (kind) {
+    case PackKind::kVideo:
+      return {fileNumber, kMpegChannel, kSubmodeMpegVideo, kCodingMotionVideo};
+    case PackKind::kAudio:
+      return {fileNumber, kMpegChannel, kSubmodeMpegAudio, kCodingAudio};
+    default:
+      return {fileNumber, kMpegChannel, kSubmodeMpeg, 0};
+  }
+}
+
+}  // namespace
+
+HRESULT TrackWriter::WriteTracks(std::span<const CVcdTitle> titles, uint32_t* sector,
+                                 std::vector<WrittenTrack>* tracks) {
+  if (!titles.empty()) m_progress.BeginStage(m_format.trackStage);
+  g_logSink.Message2("Create %s disc image file\n", m_format.name);
+  for (const CVcdTitle& title : titles) {
+    uint64_t sectors = 0;
+    RETURN_IF_FAILED(ProbeVcdSourceFile(title.files, m_forceRemux || title.remux, &sectors));
+    m_packsExpected += sectors;
+  }
+
+  for (const CVcdTitle& title : titles) {
+    RETURN_IF_FAILED(m_image.PadTo(*sector + kTrackGapSectors - 1));
+    WrittenTrack& track = tracks->emplace_back();
+    RETURN_IF_FAILED(WriteTrack(title, static_cast<uint8_t>(tracks->size()), &track));
+    *sector = track.sectors.first + std::max(track.sectors.count, kMinTrackSectors);
+    RETURN_IF_FAILED(m_image.PadTo(*sector - 1));
+  }
+  return S_OK;
+}
+
+HRESULT TrackWriter::WriteTrack(const CVcdTitle& title, uint8_t fileNumber, WrittenTrack* track) {
+  const bool remux = m_forceRemux || title.remux;
+  g_authLog.PrintfTimed("Title %d uses %s", fileNumber, remux ? "AV Re-Mux" : "original");
+  const auto source = CreateVcdSectorSource(m_format, remux);
+  const uint32_t start = m_image.NextSector();
+  RETURN_IF_FAILED(WriteMargin(fileNumber, kFrontMarginSectors, kSubmodeMpeg));
+  RETURN_IF_FAILED(source->Open(title.files));
+  RETURN_IF_FAILED(WritePacks(*source, fileNumber));
+  RETURN_IF_FAILED(WriteMargin(fileNumber, kRearMarginSectors, kSubmodeMpeg | kSubmodeEndOfFile));
+  if (!source->Video().HasDiscFrameRate()) return ORV_E_FORMAT;
+
+  track->sectors = {start, m_image.NextSector() - start};
+  track->hasAudio = title.files.audioNames.has_value();
+  track->video = source->Video();
+  return S_OK;
+}
+
+HRESULT TrackWriter::WriteMargin(uint8_t fileNumber, uint32_t sectors, uint8_t lastSubmode) {
+  for (uint32_t left = sectors; left > 0; --left) {
+    const XaSubheader subheader = {fileNumber, 0, left == 1 ? lastSubmode : kSubmodeMpeg, 0};
+    RETURN_IF_FAILED(m_image.WriteForm2Sector(m_image.NextSector(), subheader, {}));
+  }
+  return S_OK;
+}
+
+HRESULT TrackWriter::WritePacks(CVcdSectorSource& source, uint8_t fileNumber) {
+  // The source stays one pack ahead, because the last pack is marked as such.
+  std::array<CdPack, 2> packs;
+  PackKind kind = PackKind::kOther;
+  HRESULT more = source.GetNextSector(packs[0], &kind);
+  for (size_t current = 0; more == S_OK; current ^= 1) {
+    XaSubheader subheader = SubheaderOf(kind, fileNumber);
+    more = source.GetNextSector(packs[current ^ 1], &kind);
+    if (more == S_FALSE) subheader.submode |= kSubmodeEndOfRecord;
+    RETURN_IF_FAILED(m_image.WriteForm2Sector(m_image.NextSector(), subheader, packs[current]));
+    if (++m_packsDone % kPacksPerReport == 0) {
+      RETURN_IF_FAILED(m_progress.Report(Percent(m_packsDone, m_packsExpected)));
+    }
+  }
+  return FAILED(more) ? more : S_OK;
+}
+
+HRESULT PlaceEntries(std::span<const ZVCD_ENTRY> entries, WrittenTrack* track) {
+  // The first entry is the start of the track, margin included.
+  track->entrySectors = {track->sectors.first};
+  const std::vector<VcdEntryPoint>& points = track->video.entryPoints;
+  // Each entry is looked for after the point at which the search for the one before it ended.
+  size_t next = 1;
+  for (const ZVCD_ENTRY& entry : entries.subspan(1)) {
+    if (next >= points.size()) return ORV_E_BAD_REFERENCE;
+    const int64_t position = entry.nPosition;
+    size_t nearest = next++;
+    while (next < points.size() && points[next].pictures < position) nearest = next++;
+    if (next < points.size()) {
+      if (points[next].pictures - position < position - points[nearest].pictures) nearest = next;
+    } else if (position >= track->video.pictures) {
+      return ORV_E_BAD_REFERENCE;
+    }
+    track->entrySectors.push_back(track->sectors.first + kFrontMarginSectors +
+                                  points[nearest].pack);
+  }
+  return S_OK;
+}
+
+}  // namespace orvalt

@@ -1,0 +1,297 @@
+#include "disc/vcd/zvcd_mpeg_mux.h"
+
+#include <cmath>
+
+#include "engine/log/auth_log.h"
+#include "streams/start_code.h"
+
+namespace orvalt {
+
+struct CZvcdMpegMux::Rules {
+  const char* logName;
+  uint32_t payloadBitsPerPack;  // on average
+  uint32_t minPackRate;
+  uint32_t rateBytesPerPack;  // a Video CD's mux rate counts the whole sector
+  uint32_t minVideoBufferKilobytes;
+  int64_t startDelayTicks;  // with a larger buffer than the smallest
+  int64_t audioLeadTicks;
+  size_t minBytesForOwnPack;  // a shorter rest of a picture shares its pack with the next
+};
+
+namespace {
+
+/// A buffer is declared as the first of these that holds it, or else as it is.
+constexpr uint32_t kVideoBufferKilobytes[] = {46, 224, 230};
+constexpr int64_t kSmallBufferDelayTicks = 32000;
+
+constexpr CZvcdMpegMux::Rules kMpeg1Rules = {
+    .logName = "CZvcdMpeg1Mux",
+    .payloadBitsPerPack = 18400,
+    .minPackRate = 0,
+    .rateBytesPerPack = kRawSectorBytes,
+    .minVideoBufferKilobytes = 0,
+    .startDelayTicks = 48000,
+    .audioLeadTicks = 5840,
+    .minBytesForOwnPack = 2290,
+};
+constexpr CZvcdMpegMux::Rules kMpeg2Rules = {
+    .logName = "CZsvdMpeg2Mux",
+    .payloadBitsPerPack = 18360,
+    .minPackRate = 2 * kCdSectorsPerSecond,
+    .rateBytesPerPack = kCdPackBytes,
+    .minVideoBufferKilobytes = 230,
+    .startDelayTicks = 54000,
+    .audioLeadTicks = 6000,
+    .minBytesForOwnPack = 2284,
+};
+
+constexpr uint32_t kMaxVideoBitRate = 10'000'000;
+constexpr uint32_t kPackRateStep = 5;
+constexpr uint32_t kMuxRateUnitBytes = 50;
+constexpr int64_t kEarliestAudioPts = 5000;
+/// This pack carries audio whether it is due or not.
+constexpr uint32_t kFirstAudioPack = 6;
+
+uint32_t Stamp(int64_t ticks) { return static_cast<uint32_t>(ticks); }
+
+/// How much later `a` is than `b` on a clock that wraps.
+int64_t Distance(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
+
+bool HasBitRateExtension(std::span<const uint8_t> headers) {
+  for (size_t at = 0;
+       (at = FindStartCodeOf(start_code::kExtension, headers, at)) != kNoStartCode;) {
+    at += kStartCodeBytes;
+    const auto body = headers.subspan(at);
+    if (ExtensionIdOf(body) == MpegExtensionId::kSequence) {
+      return MpegSequenceExtension::Parse(body).bitRateExtension != 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+HRESULT TrackAudio::Open(const std::string& names, int count, size_t chunkBytes) {
+  RETURN_IF_FAILED(m_stream.OpenFile(names.c_str(), ZSELECT_AUDIO, count));
+  uint32_t payloadBytes = 0;
+  uint32_t pts = ZPTS_NONE;
+  RETURN_IF_FAILED(m_stream.GetPayloadSize(&payloadBytes));  // finds the first packet
+  RETURN_IF_FAILED(m_stream.GetPts(&pts, nullptr));
+  if (pts != ZPTS_NONE) m_firstPts = pts;
+  return Start(chunkBytes);
+}
+
+CZvcdMpeg1Mux::CZvcdMpeg1Mux() : CZvcdMpegMux(kVcdFormat, kMpeg1Rules) {}
+
+CZsvdMpeg2Mux::CZsvdMpeg2Mux() : CZvcdMpegMux(kSvcdFormat, kMpeg2Rules) {}
+
+HRESULT CZvcdMpegMux::Open(const TrackFiles& files) {
+  RETURN_IF_FAILED(m_pictures.Open(files.videoNames, files.videoCount));
+  const auto sequence =
+      MpegSequenceHeader::Parse(m_pictures.SequenceHeaders().subspan(kStartCodeBytes));
+  RETURN_IF_FAILED(CheckVideo(sequence));
+  if (files.audioNames) {
+    RETURN_IF_FAILED(m_audio.Open(*files.audioNames, files.audioCount, m_format.audioChunkBytes));
+  }
+  SetRates(sequence);
+  SetStartTimes(files.AudioIsInVideo());
+  return S_OK;
+}
+
+HRESULT CZvcdMpegMux::CheckVideo(const MpegSequenceHeader& sequence) {
+  m_video.frameRate = sequence.frameRate;
+  const uint32_t bitRate = sequence.bitRateValue * MpegSequenceHeader::kBitRateUnit;
+  const bool usable = m_video.HasDiscFrameRate() && bitRate > 0 && bitRate <= kMaxVideoBitRate &&
+                      !HasBitRateExtension(m_pictures.SequenceHeaders());
+  return usable ? S_OK : ORV_E_VIDEO_UNUSABLE;
+}
+
+void CZvcdMpegMux::SetRates(const MpegSequenceHeader& sequence) {
+  const uint32_t bitRate =
+      sequence.bitRateValue * MpegSequenceHeader::kBitRateUnit + m_audio.BitRate();
+  m_packRate = std::max(RoundUp(bitRate / m_rules.payloadBitsPerPack + 1, kPackRateStep),
+                        m_rules.minPackRate);
+  m_muxRate = m_packRate * m_rules.rateBytesPerPack / kMuxRateUnitBytes;
+  m_scrStep = double{kTicksPerSecond} / m_packRate;
+  // The clock of MPEG-1 has no fractions of a tick.
+  if (m_format.system == MpegSystem::kMpeg1) m_scrStep = std::floor(m_scrStep);
+
+  const uint32_t needed =
+      std::max(sequence.vbvBufferSizeValue * 2, m_rules.minVideoBufferKilobytes);
+  const auto* bound = std::ranges::lower_bound(kVideoBufferKilobytes, needed);
+  m_videoBufferKilobytes = bound == std::end(kVideoBufferKilobytes) ? needed : *bound;
+}
+
+void CZvcdMpegMux::SetStartTimes(bool audioIsInVideo) {
+  m_pictureTicks = CdPictureTicks(m_video.IsPal());
+  const bool smallBuffer = m_videoBufferKilobytes == kVideoBufferKilobytes[0];
+  m_startDelay = smallBuffer ? kSmallBufferDelayTicks : m_rules.startDelayTicks;
+  m_videoDts = m_startDelay;
+
+  // Audio and video of one source keep their distance.
+  const auto videoStart = m_pictures.FirstPts();
+  const auto audioStart = m_audio.FirstPts();
+  const int64_t audioLag =
+      audioIsInVideo && videoStart && audioStart ? Distance(*audioStart, *videoStart) : 0;
+  m_firstAnchorPts = std::max(m_startDelay + m_pictureTicks, kEarliestAudioPts - audioLag);
+  m_audio.SetPts(*m_firstAnchorPts + audioLag);
+}
+
+HRESULT CZvcdMpegMux::GetNextSector(CdPack& pack, PackKind* kind) {
+  if (!m_audio.HasData() && m_pictures.IsUsedUp()) return S_FALSE;
+  // A Video CD announces each stream in a pack of its own.
+  if (m_packs == 0) {
+    *kind = PackKind::kVideo;
+    WriteStartPack(pack, true, m_audio.HasData() && m_format.IsSvcd());
+  } else if (m_packs == 1 && m_audio.HasData() && !m_format.IsSvcd()) {
+    *kind = PackKind::kAudio;
+    WriteStartPack(pack, false, true);
+  } else {
+    RETURN_IF_FAILED(WriteDataPack(pack, kind));
+  }
+  ++m_packs;
+  return S_OK;
+}
+
+HRESULT CZvcdMpegMux::WriteDataPack(CdPack& pack, PackKind* kind) {
+  for (;; m_scr += m_scrStep) {
+    const auto now = static_cast<int64_t>(m_scr);
+    if (m_audio.HasData() &&
+        (m_packs == kFirstAudioPack || m_audio.Pts() - now <= m_rules.audioLeadTicks)) {
+      *kind = PackKind::kAudio;
+      return WriteAudioPack(pack);
+    }
+    if (!m_pictures.IsUsedUp() && m_videoDts - now <= m_startDelay) {
+      *kind = PackKind::kVideo;
+      return WriteVideoPack(pack);
+    }
+    // At single speed a player reads without pausing, so an idle slot takes a sector too.
+    if (m_packRate == kCdSectorsPerSecond) {
+      *kind = PackKind::kOther;
+      BeginPack(pack).WritePadding();
+      return S_OK;
+    }
+  }
+}
+
+PackWriter CZvcdMpegMux::BeginPack(std::span<uint8_t> bytes) {
+  PackWriter writer(bytes, m_format.system);
+  writer.WritePackHeader(m_muxRate, std::exchange(m_scr, m_scr + m_scrStep));
+  return writer;
+}
+
+void CZvcdMpegMux::WriteStartPack(CdPack& pack, bool withVideo, bool withAudio) {
+  const StreamBound both[] = {{kFirstVideoStreamId, StdBuffer::Kilobytes(m_videoBufferKilobytes)},
+                              {kFirstAudioStreamId, kCdAudioBuffer}};
+  const uint32_t videoStreams = withVideo ? 1 : 0;
+  const uint32_t audioStreams = withAudio ? 1 : 0;
+  pack = {};
+  BeginPack(std::span(pack).first(withVideo ? pack.size() : m_format.audioPackBytes))
+      .WriteSystemHeader(
+          {.rateBound = m_muxRate,
+           .audioBound = audioStreams,
+           .videoBound = videoStreams,
+           .constrained = m_packRate <= kCdSectorsPerSecond,
+           .packetRateRestriction = true,
+           .streams = std::span(both).subspan(1 - videoStreams, videoStreams + audioStreams)})
+      .WritePadding();
+}
+
+HRESULT CZvcdMpegMux::WriteAudioPack(CdPack& pack) {
+  const auto chunk = m_audio.Chunk();
+  const PesHeader header = m_audio.PacketHeader(Stamp(m_audio.Pts()));
+  size_t packBytes = m_format.audioPackBytes;
+  const size_t spare = PayloadRoom(packBytes, header, m_format.system) - chunk.size();
+  const bool endCode = spare >= kStartCodeBytes && m_pictures.IsUsedUp();
+  // The place of the end code is never stuffed; only a padding packet takes it over.
+  if (endCode || (spare >= kStartCodeBytes && spare - kStartCodeBytes <= kMaxStuffingBytes)) {
+    packBytes -= kStartCodeBytes;
+  }
+  std::ranges::fill(std::span(pack).subspan(packBytes), 0);
+  PackWriter writer = BeginPack(std::span(pack).first(packBytes));
+  std::ranges::copy(chunk, writer.WriteLastPacket(header, chunk.size()).begin());
+  if (endCode) WriteEndCode(pack, m_format.audioPackBytes);
+  return m_audio.Refill();
+}
+
+HRESULT CZvcdMpegMux::WriteVideoPack(CdPack& pack) {
+  PesHeader header = {.streamId = kFirstVideoStreamId};
+  if (PackBeginsPicture()) RETURN_IF_FAILED(NextPicture(&header));
+  const size_t room = PayloadRoom(pack.size(), header, m_format.system);
+  while (m_pictures.PendingBytes() < room && !m_pictures.IsLastOfGop()) {
+    PesHeader unstamped;
+    RETURN_IF_FAILED(NextPicture(&unstamped));
+  }
+  const size_t payloadBytes = std::min(m_pictures.PendingBytes(), room);
+  const bool endCode =
+      m_pictures.IsLastPicture() && !m_audio.HasData() && room - payloadBytes >= kStartCodeBytes;
+  PackWriter writer =
+      BeginPack(std::span(pack).first(pack.size() - (endCode ? kStartCodeBytes : 0)));
+  m_pictures.Take(writer.WriteLastPacket(header, payloadBytes));
+  if (endCode) WriteEndCode(pack, pack.size());
+  return S_OK;
+}
+
+bool CZvcdMpegMux::PackBeginsPicture() const {
+  if (m_pictures.IsLastPicture()) return false;
+  // On a Super Video CD each GOP begins a pack.
+  if (m_format.IsSvcd() && m_pictures.IsLastOfGop()) return m_pictures.PendingBytes() == 0;
+  return m_pictures.PendingBytes() < m_rules.minBytesForOwnPack;
+}
+
+HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
+  TrackPicture picture;
+  RETURN_IF_FAILED(m_pictures.NextVideoFrame(&picture));
+  if (picture.isEntryPoint) m_video.entryPoints.push_back({m_video.pictures, m_packs});
+  if (picture.hasHeader) ++m_video.pictures;
+
+  const bool isAnchor = picture.type != PictureType::kB;
+  const int64_t reorderTicks = isAnchor ? picture.reorderPictures * m_pictureTicks : 0;
+  if (isAnchor && m_firstAnchorPts) {
+    m_videoDts = *std::exchange(m_firstAnchorPts, std::nullopt) - reorderTicks;
+    if (const auto pts = m_pictures.FirstPts()) m_sourceDts = Stamp(*pts - reorderTicks);
+  }
+  if (picture.stamp && !m_firstAnchorPts) FollowSourceStamp(picture, reorderTicks);
+  if (m_videoDts > UINT32_MAX) {
+    return Fail(ORV_E_VIDEO_UNUSABLE, "*Error: %s: the video outlasts its clock\n",
+                m_rules.logName);
+  }
+
+  header->pts = Stamp(m_videoDts + reorderTicks);
+  if (isAnchor) header->dts = Stamp(m_videoDts);
+  if (picture.type == PictureType::kI)
+    header->buffer = StdBuffer::Kilobytes(m_videoBufferKilobytes);
+  m_videoDts += m_pictureTicks;
+  if (m_sourceDts) *m_sourceDts += Stamp(m_pictureTicks);
+  return S_OK;
+}
+
+/// Keeps the video in step with its audio where the source has dropped or repeated pictures.
+void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorderTicks) {
+  const bool isAnchor = picture.type != PictureType::kB;
+  const char* kind = isAnchor ? "IP" : "B";
+  const auto sourcePts = static_cast<int32_t>(picture.stamp->pts);
+  if (picture.stamp->hasOwnDts != isAnchor) {
+    g_authLog.Printf("%s: source frame type mismatch at src_pts %d (%s)\n", m_rules.logName,
+                     sourcePts, kind);
+    return;
+  }
+  const uint32_t sourceDts = Stamp(picture.stamp->pts - reorderTicks);
+  const int64_t ticks = Distance(sourceDts, m_sourceDts.value_or(sourceDts));
+  m_sourceDts = sourceDts;
+  if (ticks == 0) return;
+  // The source's clock has started anew, as between joined clips. The track's clock cannot go back.
+  if (ticks < 0 && static_cast<double>(m_videoDts + ticks) < m_scr) {
+    g_authLog.Printf("*Warning: %s: source time starts anew at src_pts %d\n", m_rules.logName,
+                     sourcePts);
+    return;
+  }
+  const auto pictures = static_cast<int32_t>(
+      (ticks + (ticks < 0 ? -m_pictureTicks : m_pictureTicks) / 2) / m_pictureTicks);
+  m_videoDts += ticks;
+  m_video.pictures += pictures;
+  g_authLog.Printf("%s: PTS discrepancy %d (%d frames) compensated at src_pts %d (%s)\n",
+                   m_rules.logName, static_cast<int32_t>(ticks), pictures, sourcePts, kind);
+}
+
+}  // namespace orvalt

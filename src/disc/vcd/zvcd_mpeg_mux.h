@@ -1,0 +1,88 @@
+#pragma once
+
+#include "disc/vcd/audio_chunks.h"
+#include "disc/vcd/picture_reader.h"
+#include "disc/vcd/sector_source.h"
+
+namespace orvalt {
+
+/// The audio of a track, from an elementary or a multiplexed source.
+class TrackAudio final : public AudioChunks {
+ public:
+  TrackAudio() : AudioChunks("CZvcdMpegMux") {}
+
+  [[nodiscard]] HRESULT Open(const std::string& names, int count, size_t chunkBytes);
+  std::optional<uint32_t> FirstPts() const { return m_firstPts; }
+
+  void SetPts(int64_t pts) { m_exactPts = static_cast<double>(pts); }
+  int64_t Pts() const { return static_cast<int64_t>(m_exactPts); }
+
+ private:
+  HRESULT ReadSource(std::span<uint8_t> buffer, size_t* read) override {
+    return ReadMedia(m_stream, buffer, read);
+  }
+
+  CMediaStream m_stream;
+  std::optional<uint32_t> m_firstPts;
+};
+
+/// Multiplexes MPEG video and Layer II audio into the packs of a track. Audio is sent a fixed lead
+/// ahead of its time, and video whenever it is no more than the start delay ahead.
+class CZvcdMpegMux : public CVcdSectorSource {
+ public:
+  /// What differs between the two multiplexers, beside their VcdFormat.
+  struct Rules;
+
+  HRESULT Open(const TrackFiles& files) final;
+  HRESULT GetNextSector(CdPack& pack, PackKind* kind) final;
+
+ protected:
+  CZvcdMpegMux(const VcdFormat& format, const Rules& rules) : m_format(format), m_rules(rules) {}
+
+ private:
+  [[nodiscard]] HRESULT CheckVideo(const MpegSequenceHeader& sequence);
+  void SetRates(const MpegSequenceHeader& sequence);
+  void SetStartTimes(bool audioIsInVideo);
+
+  [[nodiscard]] HRESULT WriteDataPack(CdPack& pack, PackKind* kind);
+  /// Also moves the clock on to the next pack.
+  PackWriter BeginPack(std::span<uint8_t> bytes);
+  void WriteStartPack(CdPack& pack, bool withVideo, bool withAudio);
+  [[nodiscard]] HRESULT WriteAudioPack(CdPack& pack);
+  [[nodiscard]] HRESULT WriteVideoPack(CdPack& pack);
+
+  bool PackBeginsPicture() const;
+  /// Reads and times the next picture, and gives the header of a packet in which it is the first.
+  [[nodiscard]] HRESULT NextPicture(PesHeader* header);
+  void FollowSourceStamp(const TrackPicture& picture, int64_t reorderTicks);
+
+  const VcdFormat& m_format;
+  const Rules& m_rules;
+  PictureReader m_pictures;
+  TrackAudio m_audio;
+
+  uint32_t m_packRate = 0;  // a second
+  uint32_t m_muxRate = 0;
+  uint32_t m_videoBufferKilobytes = 0;
+
+  // In ticks.
+  double m_scr = 0;
+  double m_scrStep = 0;
+  int64_t m_pictureTicks = 0;
+  int64_t m_startDelay = 0;
+  int64_t m_videoDts = 0;                   // of the next picture
+  std::optional<int64_t> m_firstAnchorPts;  // until the first I or P picture has taken it
+  std::optional<uint32_t> m_sourceDts;      // what m_videoDts is on the source's clock
+};
+
+class CZvcdMpeg1Mux final : public CZvcdMpegMux {
+ public:
+  CZvcdMpeg1Mux();
+};
+
+class CZsvdMpeg2Mux final : public CZvcdMpegMux {
+ public:
+  CZsvdMpeg2Mux();
+};
+
+}  // namespace orvalt
