@@ -1,6 +1,7 @@
 #include "module/object_map.h"
 
 #include "disc/cd/zdcd_data_cd.h"
+#include "disc/vcd/zvcd_video.h"
 #include "dvd/zdvd_video.h"
 #include "engine/log/share_log.h"
 #include "menu/still/qvx_mpeg_encoder.h"
@@ -13,6 +14,8 @@ namespace orvalt {
 std::span<const ObjectEntry> ObjectMap() {
   static constexpr ObjectEntry kEntries[] = {
       {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false, ClassFactory::Of<CZdvdVideo>},
+      {CLSID_ZvcdVideo, "Orvalt2", "ZvcdVideo", false, ClassFactory::Of<CZvcdVideo>},
+      {CLSID_ZsvdVideo, "Orvalt2", "ZsvdVideo", false, ClassFactory::Of<CZsvdVideo>},
       {CLSID_ZmpgInfo, "Orvalt2", "ZmpgInfo", false, ClassFactory::Of<CZmpgInfo>},
       {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
       {CLSID_QVXDVDStream, "Orvalt", "QVXDVDStream", true, ClassFactory::Of<CQVXDVDStream>},

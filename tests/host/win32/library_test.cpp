@@ -22,6 +22,8 @@ struct RegisteredClass {
 
 const RegisteredClass kClasses[] = {
     {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false},
+    {CLSID_ZvcdVideo, "Orvalt2", "ZvcdVideo", false},
+    {CLSID_ZsvdVideo, "Orvalt2", "ZsvdVideo", false},
     {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false},
     {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true},
     {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true},

@@ -1,0 +1,301 @@
+// The tracks of Video CDs and Super Video CDs: multiplexed anew, or copied as they are.
+#include <gmock/gmock.h>
+
+#include "support/cd_packs.h"
+#include "support/command.h"
+#include "support/vcd_host.h"
+
+namespace orvalt::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr uint8_t kVideo = 0xE0;
+constexpr uint8_t kAudio = 0xC0;
+constexpr size_t kPackBytes = 2324;
+constexpr uint32_t kMargin = 30;
+const Bytes kEndCode = {0, 0, 1, 0xB7};
+
+Bytes Joined(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+/// The sector of an entry, from the BCD address in ENTRIES.
+uint32_t EntrySector(const CdImage& image, size_t entry) {
+  const Bytes address = BytesAt(image, 151, 13 + 4 * entry, 3);
+  const auto number = [&](size_t i) { return address[i] / 16 * 10U + address[i] % 16; };
+  return (number(0) * 60 + number(1)) * 75 + number(2) - 150;
+}
+
+/// The pictures before the sequence header that begins in `sector`.
+size_t PicturesBefore(const CdPacks& track, uint32_t sector) {
+  const Bytes video = track.Elementary(kVideo);
+  size_t offset = 0;
+  for (const CdPacket& packet : track.Packets(kVideo)) {
+    for (const size_t header : StartCodesIn(packet.sector == sector ? video : Bytes(), 0xB3)) {
+      if (header < offset || header >= offset + packet.payload.size()) continue;
+      return StartCodesIn(std::span(video).first(header), 0x00).size();
+    }
+    offset += packet.payload.size();
+  }
+  throw std::runtime_error("no sequence header begins in the sector");
+}
+
+struct RemuxCase {
+  const char* name;
+  CdKind kind;
+  Tv tv;
+  const char* videoOptions;
+  int audioSeconds;
+  const char* audioOptions;
+  uint32_t muxRate;
+  uint32_t startDelay;
+};
+
+class VcdRemux : public testing::TestWithParam<RemuxCase> {};
+
+TEST_P(VcdRemux, GivesBackItsSourcesInTime) {
+  const RemuxCase& test = GetParam();
+  const uint32_t pictureTicks = test.tv == Tv::kPal ? 3600 : 3003;
+  const std::string video = CdVideo(test.kind, test.tv, 2, test.videoOptions);
+  const std::string audio =
+      test.audioSeconds ? Tone("mp2", test.audioSeconds, test.audioOptions) : "";
+  const LogCapture log;
+  const VcdHost host(test.kind);
+  ASSERT_OK(host.AddTitle({video}, audio));
+  const CdImage image = host.Build();
+  EXPECT_TRUE(image.CheckSectors());
+  EXPECT_THAT(log.Text(), HasSubstr("Title 1 uses AV Re-Mux"));
+  EXPECT_THAT(log.Text(), Not(HasSubstr("CZ")));
+
+  const CdPacks track = CdPacks::OfTitle(image, 1);
+  EXPECT_TRUE(track.CheckTiming(pictureTicks));
+  EXPECT_EQ(track.Packets(kVideo)[0].muxRate, test.muxRate);
+  EXPECT_EQ(track.Packets(kVideo)[0].dts, test.startDelay);
+  EXPECT_EQ(StartCodesIn(track.Stream(), 0xB9).size(), 1U);
+
+  const std::string path = host.folder.Write("track.mpg", track.Stream());
+  EXPECT_EQ(DecodeErrors(path), "");
+  EXPECT_TRUE(
+      SameBytes(Extract(path, "-map 0:v -c copy -f rawvideo"), Joined(LoadBytes(video), kEndCode)));
+  if (audio.empty()) return;
+  EXPECT_TRUE(SameBytes(Extract(path, "-map 0:a -c copy -f mp2"), LoadBytes(audio)));
+  EXPECT_EQ(track.Packets(kAudio)[0].sector, image.TrackStarts()[1] + kMargin + 6);
+  EXPECT_EQ(track.Packets(kAudio)[0].pts, test.startDelay + pictureTicks);
+}
+
+constexpr const char* kStandardAudio = "-ar 44100 -b:a 224k";
+const RemuxCase kRemuxCases[] = {
+    {"VcdNtsc", CdKind::kVcd, Tv::kNtsc, "", 2, kStandardAudio, 3528, 32000},
+    {"VcdPalLongAudio", CdKind::kVcd, Tv::kPal, "", 3, kStandardAudio, 3528, 32000},
+    {"VcdSilent", CdKind::kVcd, Tv::kNtsc, "", 0, "", 3057, 32000},
+    {"VcdFast", CdKind::kVcd, Tv::kNtsc, "-b:v 2M -minrate 2M -maxrate 2M -bufsize 600k", 1,
+     "-b:a 192k", 5644, 48000},
+    {"VcdTinyPictures", CdKind::kVcd, Tv::kNtsc, "-minrate 0 -vf drawbox=t=fill", 2, kStandardAudio,
+     3528, 32000},
+    {"SvcdNtsc", CdKind::kSvcd, Tv::kNtsc, "", 2, kStandardAudio, 6972, 54000},
+    {"SvcdPalSilent", CdKind::kSvcd, Tv::kPal, "", 0, "", 6972, 54000},
+    {"SvcdFast", CdKind::kSvcd, Tv::kPal, "-maxrate 3M", 1, "-b:a 192k", 8134, 54000},
+};
+INSTANTIATE_TEST_SUITE_P(, VcdRemux, testing::ValuesIn(kRemuxCases),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(VcdTrack, BeginsWithSystemHeadersAndMarksEachSector) {
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({CdVideo(CdKind::kVcd, Tv::kNtsc)}, CdAudio()));
+  const CdImage image = host.Build();
+  ASSERT_EQ(image.TrackStarts(), (std::vector<uint32_t>{0, 465}));
+  EXPECT_EQ(image.SectorCount(), 465U + 300 + 15);
+
+  const uint32_t first = 465 + kMargin;
+  EXPECT_TRUE(SameBytes(BytesAt(image, first, 0, 34),
+                        Bytes{0,    0,    1,    0xBA, 0x21, 0,    1,   0, 1,  // SCR 0
+                              0x80, 0x1B, 0x91,                               // 3528
+                              0,    0,    1,    0xBB, 0,    9,                //
+                              0x80, 0x1B, 0x91, 0x01, 0xE1, 0xFF,  // constrained, one video
+                              0xE0, 0xE0, 46,                      //
+                              0,    0,    1,    0xBE, 0x08, 0xF3, 0x0F}));
+  EXPECT_TRUE(SameBytes(BytesAt(image, first + 1, 21, 12),
+                        Bytes{0x05, 0xE0, 0xFF, 0xC0, 0xC0, 32,  // constrained, one audio
+                              0, 0, 1, 0xBE, 0x08, 0xDF}));      // up to byte 2304
+  const auto packs = uint32_t(CdPacks::OfTitle(image, 1).Stream().size() / kPackBytes);
+  using Subheader = CdImage::Subheader;
+  EXPECT_EQ(image.SubheaderOf(first - 1), (Subheader{1, 0, 0x60, 0}));
+  EXPECT_EQ(image.SubheaderOf(first), (Subheader{1, 1, 0x62, 0x0F}));
+  EXPECT_EQ(image.SubheaderOf(first + 1), (Subheader{1, 1, 0x64, 0x7F}));
+  EXPECT_EQ(image.SubheaderOf(first + packs - 2), (Subheader{1, 1, 0x60, 0}));
+  EXPECT_EQ(image.SubheaderOf(first + packs - 1), (Subheader{1, 1, 0x65, 0x7F}));
+  EXPECT_EQ(image.SubheaderOf(first + packs + 44), (Subheader{1, 0, 0xE0, 0}));
+}
+
+TEST(VcdTrack, GivesEveryGopASequenceHeaderAndKeepsOneEndCode) {
+  const Bytes video = LoadBytes(CdVideo(CdKind::kSvcd, Tv::kNtsc));
+  const auto headers = StartCodesIn(video, 0xB3);
+  const auto gops = StartCodesIn(video, 0xB8);
+  Bytes source = video;
+  source.insert(source.begin() + headers[2], kEndCode.begin(), kEndCode.end());
+  source.erase(source.begin() + headers[1], source.begin() + gops[1]);
+  source = Joined(Joined(Bytes(7, 0), source), kEndCode);
+
+  const VcdHost host(CdKind::kSvcd);
+  ASSERT_OK(host.AddTitle({host.folder.Write("source.m2v", source)}));
+  const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
+  EXPECT_TRUE(SameBytes(track.Elementary(kVideo), Joined(video, kEndCode)));
+  for (const CdPacket& packet : track.Packets(kVideo)) {
+    EXPECT_THAT(StartCodesIn(packet.payload, 0xB3), testing::Each(0U));
+  }
+}
+
+TEST(VcdTrack, CopiesAReadyStreamUnlessToldToRemultiplexIt) {
+  for (const CdKind kind : {CdKind::kVcd, CdKind::kSvcd}) {
+    LogCapture log;
+    const std::string stream = CdStream(kind);
+    const VcdHost host(kind);
+    ASSERT_OK(host.AddTitle({stream}));
+    ASSERT_OK(host.AddTitle({stream}, "", {EntryAt(0)}, ZVCD_TITLE_REMUX));
+    const CdImage image = host.Build();
+    const Bytes source = LoadBytes(stream);
+    EXPECT_THAT(log.Text(), HasSubstr("Title 1 uses original"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("CZ")));
+    EXPECT_TRUE(
+        SameBytes(image.UserData(465 + kMargin, uint32_t(source.size() / kPackBytes)), source));
+
+    const CdPacks original = CdPacks::OfTitle(image, 1);
+    const CdPacks remuxed = CdPacks::OfTitle(image, 2);
+    const auto audioLag = [](const CdPacks& track) {
+      return *track.Packets(kAudio)[0].pts - *track.Packets(kVideo)[0].pts;
+    };
+    EXPECT_TRUE(remuxed.CheckTiming(3003));
+    EXPECT_EQ(audioLag(remuxed), audioLag(original));
+    EXPECT_TRUE(SameBytes(remuxed.Elementary(kAudio), original.Elementary(kAudio)));
+    EXPECT_TRUE(
+        SameBytes(remuxed.Elementary(kVideo), Joined(original.Elementary(kVideo), kEndCode)));
+
+    EXPECT_TRUE(
+        SameBytes(CdPacks::OfTitle(host.Build(ZVCD_BUILD_REMUX), 1).Stream(), remuxed.Stream()));
+    EXPECT_THAT(log.Text(), HasSubstr("VCD with forced AV Re-Mux"));
+  }
+}
+
+TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({CdVideo(CdKind::kVcd, Tv::kNtsc)}, CdAudio()));
+  const CdImage first = host.Build();
+  const Bytes stream = CdPacks::OfTitle(first, 1).Stream();
+
+  const std::string riff = std::string("RIFF????CDXAfmt ") + std::string(28, '\0');
+  Bytes cdxa(riff.begin(), riff.end());
+  Bytes packed;
+  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kPackBytes; ++sector) {
+    cdxa.insert(cdxa.end(), first.RawSector(sector).begin(), first.RawSector(sector).end());
+    const bool isAudio = first.SubheaderOf(sector).coding == 0x7F && sector > 465 + kMargin + 1;
+    packed = Joined(packed, BytesAt(first, sector, 0, isAudio ? 2304 : kPackBytes));
+  }
+  const std::string cdxaFile = host.folder.Write("avseq.dat", cdxa);
+  const LogCapture log;
+  ASSERT_OK(host.AddTitle({cdxaFile}, "", {EntryAt(0)}, ZVCD_TITLE_REMUX));
+  ASSERT_OK(host.AddTitle({host.folder.Write("packed.mpg", packed)}));
+  ASSERT_OK(host.AddTitle({cdxaFile, cdxaFile}, "", {EntryAt(0)}, ZVCD_TITLE_REMUX));
+  const CdImage image = host.Build();
+  for (const size_t title : {2, 3}) {
+    EXPECT_THAT(log.Text(), HasSubstr("Title " + std::to_string(title) + " uses original"));
+    EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, title).Stream(), stream));
+  }
+  EXPECT_THAT(log.Text(), HasSubstr("Title 4 uses AV Re-Mux"));
+}
+
+TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
+  const std::string stream = CdStream(CdKind::kVcd);
+  const auto startingAt = [&](const std::string& seconds) {
+    return MakeMedia("shifted.mpg",
+                     "-i " + Quote(stream) + " -an -c copy -f mpeg -output_ts_offset " + seconds);
+  };
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({startingAt("1"), startingAt("4.003")}));
+  ASSERT_OK(host.AddTitle({stream, stream}));
+  const CdImage image = host.Build();
+
+  EXPECT_THAT(log.Text(),
+              HasSubstr("CZvcdMpeg1Mux: PTS discrepancy 90090 (30 frames) compensated"));
+  const CdPacks joined = CdPacks::OfTitle(image, 2);
+  const auto lastDts = [](const CdPacks& track) {
+    uint64_t dts = 0;
+    for (const CdPacket& packet : track.Packets(kVideo)) dts = packet.dts.value_or(dts);
+    return dts;
+  };
+  EXPECT_EQ(lastDts(CdPacks::OfTitle(image, 1)), lastDts(joined) + 90090);
+  EXPECT_TRUE(joined.CheckTiming(3003));
+  EXPECT_EQ(joined.Elementary(kAudio).size(),
+            2 * Extract(stream, "-map 0:a -c copy -f mp2").size());
+}
+
+TEST(VcdTrack, PutsEntriesOnTheNearestGop) {
+  const VcdHost host(CdKind::kVcd);
+  // GOPs begin at pictures 0, 13, 28, 43 and 58 of 60.
+  ASSERT_OK(host.AddTitle({CdStream(CdKind::kVcd)}, "",
+                          {EntryAt(0), EntryAt(20), EntryAt(36), EntryAt(59)}));
+  for (const uint32_t flags : {0U, uint32_t{ZVCD_BUILD_REMUX}}) {
+    const CdImage image = host.Build(flags);
+    const CdPacks track = CdPacks::OfTitle(image, 1);
+    EXPECT_EQ(EntrySector(image, 0), image.TrackStarts()[1]);
+    EXPECT_EQ(PicturesBefore(track, EntrySector(image, 1)), 13U);
+    EXPECT_EQ(PicturesBefore(track, EntrySector(image, 2)), 43U);
+    EXPECT_EQ(PicturesBefore(track, EntrySector(image, 3)), 58U);
+  }
+  ASSERT_OK(host.AddTitle({CdStream(CdKind::kVcd)}, "", {EntryAt(0), EntryAt(60)}));
+  EXPECT_RESULT(host.TryBuild(), ORV_E_BAD_REFERENCE);
+  EXPECT_FALSE(Exists(host.imagePath));
+}
+
+TEST(VcdTrack, CountsAPairOfFieldsAsOnePicture) {
+  // Relabelled as fields, 50 PAL pictures last one second.
+  Bytes video = LoadBytes(CdVideo(CdKind::kSvcd, Tv::kPal, 2, "-bf 0 -g 10"));
+  int fields = 0;
+  for (const size_t at : StartCodesIn(video, 0xB5)) {
+    if (video[at + 4] >> 4 == 8) video[at + 6] = uint8_t((video[at + 6] & ~3) | (1 + fields++ % 2));
+  }
+  const LogCapture log;
+  const VcdHost host(CdKind::kSvcd);
+  ASSERT_OK(host.AddTitle({host.folder.Write("fields.m2v", video)}));
+  ASSERT_OK(
+      host.AddTitle({host.folder.Write("fields.mpg", CdPacks::OfTitle(host.Build(), 1).Stream())}));
+  const Bytes tracksFile = BytesAt(host.Build(), 186, 8, 11);
+  EXPECT_THAT(log.Text(), HasSubstr("Title 2 uses original"));
+  EXPECT_TRUE(SameBytes(tracksFile, Bytes{1, 0, 2,           // two tracks
+                                          0, 1, 0, 0, 1, 0,  // of 00:01:00
+                                          0x1C, 0x1C}));     // PAL, silent
+}
+
+TEST(VcdTrack, RefusesSourcesThatDoNotFit) {
+  const std::string video = CdVideo(CdKind::kVcd, Tv::kNtsc);
+  const VcdHost host(CdKind::kVcd);
+  EXPECT_RESULT(host.AddTitle({video}, "", {}), ORV_E_ENTRY_LIST);
+  EXPECT_RESULT(host.AddTitle({video}, "", {EntryAt(1)}), ORV_E_ENTRY_LIST);
+  EXPECT_RESULT(host.AddTitle({host.folder / "missing"}), ORV_E_VIDEO_UNUSABLE);
+  EXPECT_RESULT(host.AddTitle({video}, Tone("ac3")), ORV_E_AUDIO_UNUSABLE);
+  EXPECT_RESULT(VcdHost(CdKind::kSvcd).AddTitle({video}), ORV_E_VIDEO_UNUSABLE);
+
+  Bytes brokenStream = LoadBytes(CdStream(CdKind::kVcd));
+  brokenStream.insert(brokenStream.end() - 20 * kPackBytes, 0xFF);
+  const struct {
+    std::string path;
+    HRESULT result;
+  } cases[] = {
+      {host.folder.Write("broken.mpg", brokenStream), ORV_E_NOT_PROGRAM_STREAM},
+      {CdVideo(CdKind::kVcd, Tv::kNtsc, 1, "-r 24000/1001"), ORV_E_VIDEO_UNUSABLE},
+      {host.folder.Write("huge.m1v", Joined(LoadBytes(video), Bytes(0x80000, 0xFF))),
+       ORV_E_VIDEO_UNUSABLE},
+  };
+  for (const auto& [path, result] : cases) {
+    ASSERT_OK(host->NewProject());
+    ASSERT_OK(host.AddTitle({path}));
+    EXPECT_RESULT(host.TryBuild(), result) << path;
+    EXPECT_FALSE(Exists(host.imagePath));
+  }
+}
+
+}  // namespace
+}  // namespace orvalt::test
