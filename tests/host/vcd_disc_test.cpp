@@ -25,7 +25,8 @@ std::string ReadWith(const std::string& reader, const CdImage& image, const Temp
   for (std::string line; std::getline(lines, line);) {
     // The readers prefer another edition of the Super Video CD standard on these points.
     if (line.find("WARN") == std::string::npos) continue;
-    EXPECT_THAT(line, AnyOf(HasSubstr("ENTRIES.SVD signature"), HasSubstr("/MPEGAV folder"), HasSubstr("TRACKS.SVD filesize")));
+    EXPECT_THAT(line, AnyOf(HasSubstr("ENTRIES.SVD signature"), HasSubstr("/MPEGAV folder"),
+                            HasSubstr("TRACKS.SVD filesize")));
   }
   EXPECT_THAT(output, Not(HasSubstr("ERROR")));
   return output;
@@ -195,10 +196,13 @@ TEST(VcdImage, IsMadeByTheExampleHost) {
   const TempFolder folder;
   const std::string image = folder / "disc.img";
   const std::string makeCd = ExampleCommand("make-cd");
-  MustRun(makeCd + " vcd " + image + " " + CdStream(CdKind::kVcd) + " " + CdVideo(CdKind::kVcd, Tv::kPal));
+  MustRun(makeCd + " vcd " + image + " " + CdStream(CdKind::kVcd) + " " +
+          CdVideo(CdKind::kVcd, Tv::kPal));
   EXPECT_THAT(ReadWith("vcd-info", CdImage(image), folder), HasSubstr("AVSEQ02.DAT"));
-  MustRun(makeCd + " svcd --audio " + CdAudio() + " " + image + " " + CdVideo(CdKind::kSvcd, Tv::kNtsc));
-  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(CdImage(image), 1).Elementary(0xC0), LoadBytes(CdAudio())));
+  MustRun(makeCd + " svcd --audio " + CdAudio() + " " + image + " " +
+          CdVideo(CdKind::kSvcd, Tv::kNtsc));
+  EXPECT_TRUE(
+      SameBytes(CdPacks::OfTitle(CdImage(image), 1).Elementary(0xC0), LoadBytes(CdAudio())));
 }
 
 TEST(VcdImage, NeedsAProjectAndSparesItsSources) {

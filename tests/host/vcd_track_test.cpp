@@ -188,7 +188,8 @@ TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
   const std::string riff = std::string("RIFF????CDXAfmt ") + std::string(28, '\0');
   Bytes cdxa(riff.begin(), riff.end());
   Bytes packed;
-  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kPackBytes; ++sector) {
+  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kPackBytes;
+       ++sector) {
     cdxa.insert(cdxa.end(), first.RawSector(sector).begin(), first.RawSector(sector).end());
     const bool isAudio = first.SubheaderOf(sector).coding == 0x7F && sector > 465 + kMargin + 1;
     packed = Joined(packed, BytesAt(first, sector, 0, isAudio ? 2304 : kPackBytes));

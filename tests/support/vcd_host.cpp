@@ -30,10 +30,11 @@ std::string CdVideo(CdKind kind, Tv tv, int seconds, const std::string& options)
 std::string CdAudio(int seconds) { return Tone("mp2", seconds, "-ar 44100 -b:a 224k"); }
 
 std::string CdStream(CdKind kind, int seconds) {
-  return MakeMedia("cd.mpg", Picture(kind, Tv::kNtsc, seconds) +
-                                 "-f lavfi -i sine=d=" + std::to_string(seconds) + " -target " +
-                                 (kind == CdKind::kVcd ? "ntsc-vcd" : "ntsc-svcd -muxrate 2788800") +
-                                 " -threads 1 -g 15 -bf 2");
+  return MakeMedia("cd.mpg",
+                   Picture(kind, Tv::kNtsc, seconds) +
+                       "-f lavfi -i sine=d=" + std::to_string(seconds) + " -target " +
+                       (kind == CdKind::kVcd ? "ntsc-vcd" : "ntsc-svcd -muxrate 2788800") +
+                       " -threads 1 -g 15 -bf 2");
 }
 
 ZVCD_ENTRY EntryAt(int32_t position) {

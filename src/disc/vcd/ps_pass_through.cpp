@@ -78,7 +78,7 @@ HRESULT CVcdPsPassThrough::Classify(CdPack& pack, PackKind* kind) {
       break;
     case kSystemHeaderId:
       *kind = packet[kSystemHeaderFixedBytes] == kFirstAudioStreamId ? PackKind::kAudio
-                                                                         : PackKind::kVideo;
+                                                                     : PackKind::kVideo;
       break;
     default:
       break;
