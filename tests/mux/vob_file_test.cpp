@@ -327,6 +327,18 @@ TEST(VobFile, FillsTheFieldsOfHdDvd) {
   }
 }
 
+TEST(VobFile, DropsTheSyncMarksOfDiscardedVobus) {
+  Title title;
+  title.WriteVobus(1);
+  title.sink.m_bDiscard = true;
+  title.WriteVobus(1);
+  title.sink.m_bDiscard = false;
+  const AudioSyncMark previous[] = {{.backCount = 1, .sectorOffset = 1}};
+  for (int i = 0; i < 2; ++i) ASSERT_OK(title.WriteVobu({.packs = 3, .syncMarks = previous}));
+  EXPECT_EQ(title.file.Vobus()[0].syncMarks.size(), 0U);
+  EXPECT_EQ(title.file.Vobus()[1].syncMarks.size(), 1U);
+}
+
 TEST(VobFile, ReportsProgressAndStopsOnCancel) {
   for (const size_t cancelAt : {0, 4, 5}) {
     FakeProgress progress;

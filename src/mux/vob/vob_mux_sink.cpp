@@ -20,14 +20,22 @@ HRESULT CVobMuxSink::Begin() {
 }
 
 HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
-  if (m_bDiscard) return S_OK;
+  if (m_bDiscard) {
+    m_nReachableVobus = 0;
+    return S_OK;
+  }
+  std::vector<AudioSyncMark> marks(vobu.syncMarks.begin(), vobu.syncMarks.end());
+  std::erase_if(marks,
+                [&](const AudioSyncMark& mark) { return mark.backCount > m_nReachableVobus; });
+  ++m_nReachableVobus;
+
   uint32_t& angleFrames = m_nAngleFrames.at(m_nAngleIndex);
   m_pVobFile->AddVobu({.startFrame = angleFrames,
                        .frames = static_cast<uint16_t>(vobu.frames),
                        .angleId = static_cast<uint16_t>(m_nAngleIdBase + m_nAngleIndex),
                        .hasVideo = vobu.hasVideo,
                        .firstReferenceSectors = vobu.firstReferenceEnd + 1},
-                      vobu.syncMarks);
+                      marks);
   RETURN_IF_FAILED(m_pVobFile->WritePack(BufferedPacks(vobu.packs)));
 
   angleFrames += vobu.frames;

@@ -48,6 +48,8 @@ class CVobMuxSink final : public IMuxSink, public IMuxPaddingSink {
   size_t m_nNextSplit = 0;
   uint32_t m_nPendingPadding = 0;  // packs
   uint32_t m_nStillsPadded = 0;
+  /// How far back a sync mark may reach: that of a discarded VOBU would land in the previous VOB.
+  uint32_t m_nReachableVobus = UINT16_MAX;
 };
 
 }  // namespace orvalt
