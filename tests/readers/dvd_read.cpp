@@ -29,7 +29,8 @@ using NavigationPacks = std::map<uint32_t, dsi_gi_t>;
 /// The library prints some complaints itself, so all of them go to the standard error stream.
 void Log(void*, dvd_logger_level_t level, const char* format, va_list arguments) {
   if (level != DVD_LOGGER_LEVEL_ERROR && level != DVD_LOGGER_LEVEL_WARN) return;
-  if (std::strstr(format, "Encrypted DVD support")) return;
+  // These two are about this machine, not about the disc.
+  if (std::strstr(format, "Encrypted DVD") || std::strstr(format, "find device name")) return;
   std::vfprintf(stderr, format, arguments);
   std::fputc('\n', stderr);
 }
