@@ -4,9 +4,11 @@
 
 #include "engine/com/com_object.h"
 #include "engine/com/copyright_text.h"
+#include "mux/build_vob_job.h"
 #include "orvalt/dvd_author.h"
 #include "orvalt/dvd_author_ex.h"
 #include "orvalt/dvd_image.h"
+#include "orvalt/vob_mux.h"
 #include "platform/file.h"
 
 namespace orvalt {
@@ -18,11 +20,18 @@ class CUdfImageBuilder;
 /// The COM class ZdvdVideo. Its methods check what they need and hand the work on; those of each
 /// group of interfaces are in a file of their own.
 class CZdvdVideo final
-    : public ComObject<IZdvdAuthor, IZdvdImageMaker, IZdvdImageItems2, IZdvdImage, IZdvdAuthorPlace,
-                       IZcopyrightFile, IZdvdAuthorEx> {
+    : public ComObject<IZdvdVobMux, IZdvdAuthor, IZdvdImageMaker, IZdvdImageItems2, IZdvdImage,
+                       IZdvdAuthorPlace, IZcopyrightFile, IZdvdAuthorEx> {
  public:
   CZdvdVideo();
   ~CZdvdVideo() override;
+
+  // IZdvdVobMux
+  HRESULT ORVALT_CALL SetVideoStream(IByteStream* stream) override;
+  HRESULT ORVALT_CALL SetVideoFile(const char* path) override;
+  HRESULT ORVALT_CALL SetAudioStream(IByteStream* stream) override;
+  HRESULT ORVALT_CALL SetAudioFile(const char* path) override;
+  HRESULT ORVALT_CALL BuildVob(const char* outputPath, IZprogressSink* progress) override;
 
   // IZdvdAuthor and IZdvdAuthorEx alike
   HRESULT ORVALT_CALL SetFirstPlayCommands(int32_t count, const ZDVD_COMMAND* commands) override;
@@ -140,6 +149,8 @@ class CZdvdVideo final
   std::unique_ptr<CBuildDvdEx> m_vobProject;
   std::unique_ptr<CUdfImageBuilder> m_imageBuilder;
   CopyrightText m_copyright;
+  VobJobSource m_vobVideo;
+  VobJobSource m_vobAudio;
 };
 
 }  // namespace orvalt

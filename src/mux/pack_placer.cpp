@@ -81,6 +81,12 @@ bool PackPlacer::IsAllAudioHeldBack() const {
          });
 }
 
+bool PackPlacer::HasSources() const {
+  return m_sources.HasOpenAudio() || !m_sources.subpictures.empty() ||
+         !m_sources.highlights.empty() || (m_sources.subVideo && !m_sources.subVideo->IsAtEnd()) ||
+         (m_sources.advanced && !m_sources.advanced->IsExhausted());
+}
+
 HRESULT PackPlacer::PlaceAudioOf(size_t index) {
   CAudioMuxSource& source = m_sources.audio[index].source;
   const uint32_t pts = source.CurrentPts();

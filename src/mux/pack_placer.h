@@ -8,6 +8,9 @@ namespace orvalt {
 /// source is due. In which order the kinds are asked is up to the schedulers.
 class PackPlacer {
  public:
+  /// The tail of a VOBU that ends the audio leaves time for this many packs to do so.
+  static constexpr int kClosingPacks = 2;
+
   PackPlacer(MuxState& state, CHeapBlock& buffer)
       : m_state(state), m_sources(state.sources), m_clock(state.clock), m_buffer(buffer) {}
 
@@ -48,6 +51,9 @@ class PackPlacer {
   static bool IsAudioOutOfReach(const CAudioMuxSource& source, uint64_t stopPts);
   /// In a seamless block: whether all audio has come as far as that of the first angle.
   bool IsAllAudioHeldBack() const;
+
+  /// Whether any source may yet have a pack.
+  bool HasSources() const;
 
   uint32_t Packs() const { return m_packs; }
   /// The time of the audio in the last audio pack.

@@ -10,6 +10,7 @@ HRESULT CVobMuxSink::Begin() {
   RETURN_IF_FAILED(m_vobuBuffer.Alloc(kVobuBufferBytes));
   RETURN_IF_FAILED(m_pVobFile->Flush());
   m_nAngleFrames = {};
+  m_nPendingPadding = 0;
   if (m_splitPoints.empty()) m_nSplitMode = SplitUnit::kNone;
   if (m_nSplitMode != SplitUnit::kNone) {
     m_splitPoints.front().vobuIndex = 0;
