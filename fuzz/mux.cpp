@@ -1,5 +1,7 @@
 // Multiplexes a video and an audio byte string. The first byte chooses the settings, the second the
 // audio coding, and the next two give the length of the video; the audio follows it.
+#include "disc/vcd/sector_source.h"
+#include "disc/vcd/system_files.h"
 #include "engine/io/field_reader.h"
 #include "mux/start_timing.h"
 #include "mux/super_mux.h"
@@ -14,8 +16,11 @@ enum Choice : uint8_t {
   kSourcePts = 0x08,
   kSecondaryVideo = 0x10,
   kExtension = 0x20,
+  kCdTrack = 0x40,  // the codec bits then choose a CdSource
   kSingleVobJob = 0x80,
 };
+
+enum CdSource : uint8_t { kSuperVideoCd = 0x01, kPassThrough = 0x02 };
 
 class DiscardingSink final : public IMuxSink {
  public:
@@ -69,6 +74,30 @@ HRESULT RunMultiplexer(uint8_t choice, uint8_t audioType, IByteStream* video, IB
   return mux.Build(nullptr, hasVideo ? video : nullptr, 0, sink);
 }
 
+/// Without audio bytes, the track takes its audio from the video file if `choice` has kSourcePts.
+HRESULT RunCdTrack(uint8_t choice, std::span<const uint8_t> video, std::span<const uint8_t> audio) {
+  const ScratchFile videoFile("video", video);
+  const ScratchFile audioFile("audio", audio);
+  TrackFiles files = {.videoNames = videoFile.Path()};
+  if (choice & kSourcePts) files.audioNames = videoFile.Path();
+  if (!audio.empty()) files.audioNames = audioFile.Path();
+  const auto source = CreateVcdSectorSource(choice & kSuperVideoCd ? kSvcdFormat : kVcdFormat,
+                                            !(choice & kPassThrough));
+  RETURN_IF_FAILED(source->Open(files));
+
+  // A gap in the time stamps may rightly be padded with hours of sectors.
+  constexpr int kMaxPacks = 500;
+  HRESULT result = S_OK;
+  for (int packs = 0; result == S_OK && packs < kMaxPacks; ++packs) {
+    CdPack pack;
+    PackKind kind = PackKind::kOther;
+    result = source->GetNextSector(pack, &kind);
+  }
+  const WrittenTrack track = {.video = source->Video()};
+  std::vector<uint8_t> search;
+  return BuildSearch({&track, 1}, &search);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,12 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = input.U8();
   const uint8_t audioType = input.U8();
   const size_t videoBytes = input.Be16();
-  InputStream video(input.Bytes(std::min(videoBytes, input.Remaining())));
+  const auto videoData = input.Bytes(std::min(videoBytes, input.Remaining()));
+  InputStream video(videoData);
   const auto audioBytes = input.Bytes(input.Remaining());
   InputStream audioStream(audioBytes);
   IByteStream* audio = audioBytes.empty() ? nullptr : &audioStream;
   if (choice & kSingleVobJob) {
     RunSingleVobJob(&video, audio);
+  } else if (choice & kCdTrack) {
+    RunCdTrack(choice, videoData, audioBytes);
   } else {
     RunMultiplexer(choice, audioType, &video, audio);
   }
