@@ -164,6 +164,9 @@ HRESULT CSuperMux::BuildStill(CStillPictureSequence& pictures, uint32_t index,
 
   // A picture without a duration stays for as long as there is audio.
   MuxSources& sources = m_state.sources;
+  if (duration == 0) {
+    for (ScheduledAudio& audio : sources.audio) audio.source.DropEndlessRepeats();
+  }
   const uint32_t count = pictures.GetPictureCount();
   CAudioMuxSource* pace = duration == 0 && count == 1 ? sources.FirstOpenAudio() : nullptr;
   uint64_t shown = 0;

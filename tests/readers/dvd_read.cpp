@@ -3,6 +3,7 @@
 //   vmg: 1 title sets
 //   vts 1 titles: mpeg2 ntsc 720x480 4:3, audio ac3 2ch en, subpicture en, 8 vobus
 //   title 1: vts 1, 1 angles, 2 chapters, 0:00:04.00/30, chapters at 0 60
+//   parental US: 0 0 0 0 0 0 0 0, 1 1 1 1 1 3 3 3    (VMG, then each VTS; levels 1 to 8)
 // A time ends in frames and their rate; chapters are given by their first frame. Each complaint is
 // a line that begins with "complaint: ", and makes the exit status 1.
 #include <dvdread/ifo_read.h>
@@ -96,6 +97,18 @@ void PrintStreams(const video_attr_t& video, std::span<const audio_attr_t> audio
   }
 }
 
+void PrintParentalLevels(const ptl_mait_t& table) {
+  for (const ptl_mait_country_t& country : std::span(table.countries, table.nr_of_countries)) {
+    std::printf("parental");
+    PrintLanguage(country.country_code);
+    for (int vts = 0; vts <= table.nr_of_vtss; ++vts) {
+      std::printf(vts == 0 ? ":" : ",");
+      for (const uint16_t mask : country.pf_ptl_mai[vts]) std::printf(" %x", mask);
+    }
+    std::printf("\n");
+  }
+}
+
 void CheckCells(const std::string& name, const pgcit_t* chains, const NavigationPacks& packs) {
   if (!chains) return;
   for (const pgci_srp_t& entry : std::span(chains->pgci_srp, chains->nr_of_pgci_srp)) {
@@ -137,6 +150,7 @@ class Disc {
     }
     const tt_srpt_t& titles = *m_ifos[0]->tt_srpt;
     for (int i = 0; i < titles.nr_of_srpts; ++i) PrintTitle(i + 1, titles.title[i]);
+    if (m_ifos[0]->ptl_mait) PrintParentalLevels(*m_ifos[0]->ptl_mait);
   }
 
  private:

@@ -28,6 +28,10 @@ using ByteView = std::span<const uint8_t>;
 
 /// The big-endian number at `offset`; throws when it lies outside `bytes`.
 uint32_t NumberAt(ByteView bytes, size_t offset, size_t width = 4);
+/// The table of an IFO file whose sector number stands at `pointerAt`.
+inline ByteView TableOf(ByteView ifo, size_t pointerAt) {
+  return ifo.subspan(NumberAt(ifo, pointerAt) * size_t{2048});
+}
 
 /// A pack and the packet that opens it. Times are in 90 kHz ticks.
 struct VobPack {

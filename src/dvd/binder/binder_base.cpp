@@ -153,6 +153,10 @@ HRESULT CBinderBase::BindVtsVideo(const VobDesc& vob, size_t vobIndex, const Bin
   // An angle block has no aligned cells, and the layer break cannot lie inside it.
   const bool single = vob.angleCount == 0;
   CellLayout layout(target.file, vobIndex, vob.cells);
+  if (!layout.BeginsWithVideo() && vob.extendFrames == 0) {
+    return Fail(ORV_E_BAD_REFERENCE, "*Error: VOB %d begins after the end of its video\n",
+                static_cast<int>(vobIndex + 1));
+  }
   RETURN_IF_FAILED(layout.PlaceByTime(single && target.splitMode == SplitMode::kCells));
   if (single && target.dualLayerSector) layout.SplitForDualLayer(*target.dualLayerSector);
   layout.Finish();

@@ -16,6 +16,8 @@ class CellLayout {
   /// A VOB without described cells is one cell.
   CellLayout(CVobFile& file, size_t vobIndex, std::span<const CellEntry> cells);
 
+  bool BeginsWithVideo() const { return !m_vobus.empty() && VobuAt(0).hasVideo; }
+
   /// Each cell begins at the VOBU nearest to its start or, when the multiplexer was told of the
   /// cells, at the one that it aligned for it.
   [[nodiscard]] HRESULT PlaceByTime(bool splitPoints);

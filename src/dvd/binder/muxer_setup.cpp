@@ -52,7 +52,7 @@ HRESULT OpenAudioSources(CSuperMux& mux, const VobDesc& vob, const StartPlan& pl
     source.m_leadTicks = timing.leadTicks;
     source.m_repeatCount = entry.repeatCount;
 
-    kind.type = static_cast<decltype(kind.type)>(entry.type);
+    kind.type = entry.type;
     kind.startOffset = plan.timing.videoStartPts;
     kind.streamNumber = entry.index;
     const MediaSource& media = vob.audioSources[i];

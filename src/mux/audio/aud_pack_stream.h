@@ -34,6 +34,10 @@ class CAudPackStream {
 
   /// The source is played `repeatCount` more times.
   [[nodiscard]] HRESULT Init(uint32_t repeatCount);
+  /// A host can count up to 254 repeats; more stand for "until the video ends".
+  void DropEndlessRepeats() {
+    if (m_repeatsLeft >= UINT8_MAX) m_repeatsLeft = 0;
+  }
   /// These three give S_FALSE at the end of the stream.
   [[nodiscard]] HRESULT BuildPack(PackSpan pack, AudioPackFlags* flags);
   [[nodiscard]] HRESULT SkipFrame();

@@ -54,6 +54,10 @@ class CAudioMuxSource {
   /// How much of the stream has been read.
   [[nodiscard]] HRESULT GetProgress(uint32_t* percent);
 
+  /// For a picture that stays until the audio ends: an endless source ends with its current play.
+  void DropEndlessRepeats() {
+    if (m_open) m_reader->DropEndlessRepeats();
+  }
   void SetPtsOrigin(uint32_t origin);
   /// Has the next pack state the size of the decoder's buffer again.
   void MarkFirstPack();
