@@ -9,6 +9,7 @@ using testing::ElementsAre;
 
 constexpr StreamKey kSecondaryMpegKey = 0xE100;
 constexpr StreamKey kSecondaryVc1Key = 0xFD56;
+constexpr StreamKey kHighlightKey = 0xBF08;
 constexpr StreamKey kAdvancedKey = 0xBF80;
 
 Bytes Joined(Bytes first, const Bytes& second) {
@@ -61,6 +62,23 @@ TEST(Evob, CarriesVc1InTheExtendedStream) {
   // 924 KB, and the stream id extension.
   EXPECT_TRUE(SameBytes(vob.Packs()[1].bytes.subspan(33, 5), Bytes{0x1F, 0x63, 0x9C, 0x81, 0x55}));
   EXPECT_EQ(vob.Packs()[2].payload.size(), 2022U);
+}
+
+TEST(Evob, SendsEachButtonSetBeforeItStarts) {
+  const HliData sets[] = {{.record = {.nStartFrame = 0, .nEndFrame = 20}},
+                          {.record = {.nStartFrame = 20, .nEndFrame = 60}}};
+  MuxRig rig(NtscSettings({.hdDvd = true}));
+  rig.mux.SetHliSourceCount(1);
+  rig.mux.Hli(0).Init(kStartPts, VideoStandard::k2997, sets);
+  ASSERT_OK(rig.Build(kMainVideo));
+  const VobSet vob = rig.Finish();
+  EXPECT_EQ(vob.Faults(), "");
+  const auto packs = vob.PacksOf(kHighlightKey);
+  ASSERT_EQ(packs.size(), 10U);
+  for (size_t i = 0; i < packs.size(); ++i) {
+    EXPECT_NEAR(kStartPts + sets[i / 5].record.nStartFrame * kFrame - packs[i].scr, 17000, 500);
+  }
+  EXPECT_EQ(NumberAt(vob.Vobus().front().dsi, 674), 0x7FFFFFFFU);
 }
 
 TEST(Evob, InterleavesTheSegmentsOfSecondaryVideoByDecodingTime) {

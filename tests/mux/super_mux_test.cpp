@@ -2,6 +2,7 @@
 #include "menu/still/still_picture_sequence.h"
 #include "mux/mux_rig.h"
 #include "mux/synthetic_video.h"
+#include "support/pictures.h"
 
 namespace orvalt::test {
 namespace {
@@ -61,6 +62,29 @@ TEST(SuperMux, ShowsAudioEarlyDropsLateLeadingFramesAndLeavesOutWhatIsNeverDue) 
   const auto early = std::ranges::find(vob.Packs(), kAc3Key + 1, &VobPack::stream);
   EXPECT_EQ(std::count_if(vob.Packs().begin(), early, std::mem_fn(&VobPack::IsMainVideo)), 7);
   EXPECT_TRUE(vob.PacksOf(kAc3Key + 2).empty());
+}
+
+TEST(SuperMux, SendsASubpictureJustAheadOfItsTimeAndPointsBackToIt) {
+  Bytes pixels = RandomBytes(200 * 60);
+  for (uint8_t& pixel : pixels) pixel %= 4;
+  FakeSubPicStream subtitles({{200, 60, pixels, {.nStartFrame = 25, .nEndFrame = 50}}});
+  MuxRig rig;
+  rig.mux.SetSubpictureSourceCount(1);
+  ASSERT_OK(rig.mux.Subpicture(0).InitFromProvider(subtitles, kStartPts, {}, 0));
+  ASSERT_OK(rig.Build(Gops(5)));
+  const VobSet vob = rig.Finish();
+  EXPECT_EQ(vob.Faults(), "");
+  const auto packs = vob.PacksOf(kSubpictureKey);
+  ASSERT_GT(packs.size(), 1U);
+  EXPECT_NEAR(*packs.front().pts - packs.front().scr, 17200, 300);
+
+  const auto& vobus = vob.Vobus();
+  std::vector<uint32_t> syncAddresses;
+  for (const Vobu& vobu : vobus) syncAddresses.push_back(NumberAt(vobu.dsi, 418));
+  const auto back = [&](size_t from) {
+    return 0x80000000 | (vobus[from].sector - vobus[1].sector);
+  };
+  EXPECT_THAT(syncAddresses, ElementsAre(0x7FFFFFFF, 0x7FFFFFFF, back(2), back(3), 0x7FFFFFFF));
 }
 
 TEST(SuperMux, ContinuingVobsRestartTheirClocksAndLoseNoByte) {
