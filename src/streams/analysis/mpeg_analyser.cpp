@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/com/result.h"
+#include "engine/io/file_system.h"
 #include "streams/analysis/disc_fitness.h"
 
 namespace orvalt {
@@ -48,15 +48,10 @@ MpegAudioInfo AudioRecord(const AudioDescription& audio) {
   return record;
 }
 
-}  // namespace
-
-HRESULT AnalyseMpegFile(const char* name, IByteStream* stream, uint32_t reserved, bool allAudio,
-                        MpegFileInfo* info) {
-  if (reserved != 0) return ORV_E_NOT_SUPPORTED;
+/// Leaves `info` alone on failure.
+HRESULT Survey(const char* name, IByteStream* stream, bool allAudio, MpegFileInfo* info) {
   CVid_Check source;
-  if (const HRESULT result = source.Open(name, stream, ZSELECT_VIDEO_SURVEY); result != S_OK) {
-    return result == E_OUTOFMEMORY ? result : S_OK;
-  }
+  RETURN_IF_FAILED(source.Open(name, stream, ZSELECT_VIDEO_SURVEY));
   if (source.streamKind != ZKIND_ELEMENTARY || source.videoType != ZVIDEO_NONE) {
     CopyVideo(source, *info);
   }
@@ -74,14 +69,37 @@ HRESULT AnalyseMpegFile(const char* name, IByteStream* stream, uint32_t reserved
   return S_OK;
 }
 
-HRESULT AnalyseMpegFileByName(const char* name, MpegFileInfo* info) {
+bool IsEmpty(const char* name, IByteStream* stream) {
+  uint64_t size = 0;
+  if (stream) return SUCCEEDED(stream->GetSize(&size)) && size == 0;
+  FileInfo file;
+  return SUCCEEDED(GetFileInfo(name, &file)) && file.size == 0;
+}
+
+HRESULT SurveyForBuild(const char* name, IByteStream* stream, MpegFileInfo* info) {
   *info = {};
-  return AnalyseMpegFile(name, nullptr, 0, true, info);
+  if (!name && !stream) return S_OK;
+  const HRESULT result = Survey(name, stream, true, info);
+  const bool nothingToRead = result == ORV_E_OPEN || result == ORV_E_FILE ||
+                             result == ORV_E_FORMAT ||
+                             (result == ORV_E_READ && IsEmpty(name, stream));
+  return nothingToRead ? S_OK : result;
+}
+
+}  // namespace
+
+HRESULT AnalyseMpegFile(const char* name, IByteStream* stream, uint32_t reserved, bool allAudio,
+                        MpegFileInfo* info) {
+  if (reserved != 0) return ORV_E_NOT_SUPPORTED;
+  return Survey(name, stream, allAudio, info) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
+}
+
+HRESULT AnalyseMpegFileByName(const char* name, MpegFileInfo* info) {
+  return SurveyForBuild(name, nullptr, info);
 }
 
 HRESULT AnalyseMpegFileByStream(IByteStream* stream, MpegFileInfo* info) {
-  *info = {};
-  return AnalyseMpegFile(nullptr, stream, 0, true, info);
+  return SurveyForBuild(nullptr, stream, info);
 }
 
 }  // namespace orvalt
