@@ -14,7 +14,11 @@ constexpr int kGuardBits = 2;
 /// Two passes leave the coefficients 8 times too large.
 constexpr int kGainBits = 3;
 
-consteval int Factor(double value) { return static_cast<int>(value * (1 << kFactorBits) + 0.5); }
+constexpr int RoundedShift(int value, int bits) { return (value + (1 << (bits - 1))) >> bits; }
+
+consteval int Factor(double value) {
+  return RoundedShift(static_cast<int>(value * (2 << kFactorBits)), 1);
+}
 
 // Times the square root of 2, with cN for cos(N pi / 16).
 constexpr int kEvenShared = Factor(0.541196100);  // c6
@@ -29,8 +33,6 @@ constexpr int kOdd03 = Factor(0.899976223);       // c3 - c7
 constexpr int kOdd12 = Factor(2.562915447);       // c1 + c3
 constexpr int kOdd13 = Factor(1.961570560);       // c3 + c5
 constexpr int kOdd02 = Factor(0.390180644);       // c3 - c5
-
-constexpr int RoundedShift(int value, int bits) { return (value + (1 << (bits - 1))) >> bits; }
 
 struct RowPass {
   static int16_t OfSum(int value) { return static_cast<int16_t>(value * (1 << kGuardBits)); }
