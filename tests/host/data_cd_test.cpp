@@ -80,6 +80,15 @@ TEST_F(DataCd, ASmallDiscIsPaddedToFourSeconds) {
   EXPECT_THAT(info, testing::ContainsRegex("---1.*LSN +21. +5000 .*notes.txt"));
 }
 
+TEST_F(DataCd, TheExampleHostTakesFilesAndFolders) {
+  const std::string file = folder.Write("source/Read me.txt", "text");
+  folder.Write("source/Photos/one.jpg", "picture");
+  MustRun(ExampleCommand("make-cd") + " data " + Quote(imagePath) + " " + Quote(file) + " " +
+          Quote(folder / "source/Photos/"));
+  ExtractWith7z(CdImage(imagePath).WriteIso(folder), "iso", folder / "out");
+  EXPECT_TRUE(SameFolders(folder / "out", folder / "source"));
+}
+
 TEST_F(DataCd, ARefusedBuildLeavesTheFileAtItsPathAlone) {
   folder.Write("image.raw", "precious");
   const auto fresh = Create<IZdcdDataCdApi>(CLSID_ZdcdDataCd);

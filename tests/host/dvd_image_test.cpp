@@ -6,6 +6,8 @@
 #include "support/disc_tree.h"
 #include "support/engine.h"
 #include "support/fake_host.h"
+#include "support/media.h"
+#include "support/vob_project.h"
 
 namespace orvalt::test {
 namespace {
@@ -103,6 +105,24 @@ TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
     EXPECT_EQ(ContentsOf(out / "iso"), ContentsOf(disc));
     EXPECT_EQ(static_cast<bool>(SameFolders(out / "iso", disc)), (flags & ZDVD_IMAGE_JOLIET) != 0);
   }
+}
+
+TEST_F(DvdImage, APlayerPlaysWhatTheExampleHostMakesOfABuiltDisc) {
+  VobProject project;
+  for (const int vts : {1, 2}) {
+    ASSERT_OK(project.SetTitleVob(vts, 1, {DvdVideo(Tv::kNtsc), {Tone("ac3")}, CellsAt({0, 30})}));
+    ASSERT_OK(project.AddTitle(vts, 1, {.cells = CellsOfVob(1, 2), .audio = {{0}}}));
+  }
+  ASSERT_OK(project.SetFirstPlay(JumpTitle(2)));
+  ASSERT_OK(project.Build());
+  MustRun(ExampleCommand("make-image") + " " + Quote(project.Folder().Path()) + " " + Quote(path));
+
+  MustRun("dvd-read " + Quote(path));
+  const std::string actions = " until-title next title=1 until-stop";
+  const std::string trace = MustRun("dvd-play " + Quote(path) + actions);
+  EXPECT_THAT(trace, HasSubstr("title 2 chapter 2"));
+  EXPECT_THAT(trace, HasSubstr("title 1 chapter 2"));
+  EXPECT_EQ(trace, MustRun("dvd-play " + Quote(project.Folder().Path()) + actions));
 }
 
 TEST_F(DvdImage, TheSmallestDvdHasItsFixedLayoutAndLists) {
