@@ -169,7 +169,7 @@ TEST_F(DiscDirectory, LinksAreFollowedUnlessTheyLeadBack) {
   folder.Write("top/a/file", "x");
   MustRun("cd " + Quote(folder / "top") + " && ln -s .. a/up && ln -s a b");
   ASSERT_OK(AddFolderA(folder / "top"));
-  MustRun("rm " + Quote(folder / "top/a/up"));
+  MustRun("cd " + Quote(folder / "top") + " && rm a/up b");  // links trip the clean-up on Windows
   EXPECT_THAT(IsoNames(*sub), ElementsAre("A", "B"));
   ASSERT_OK(sub->GetSubDirectory(1, &sub));
   EXPECT_THAT(IsoNames(*sub), ElementsAre("FILE."));
