@@ -23,7 +23,7 @@ enum ZDVDEX_DOMAIN : uint32_t {
 enum ZDVDEX_INTERLEAVE : uint32_t {
   ZDVDEX_VOBUS_PER_ILVU_MASK = 0x000000FF,  // nNumVobusPerIlvu, the length of a turn; 0: usual
   ZDVDEX_ANGLES_SEAMLESS = 0x01000000,      // the angle changes without a pause
-  ZDVDEX_ANGLES_NON_SEAMLESS = 0x02000000,  // it changes at once; needs nMarkOutVideoFrameNo
+  ZDVDEX_ANGLES_NON_SEAMLESS = 0x02000000,  // stories, not angles; needs nMarkOutVideoFrameNo
 };
 
 inline constexpr IID IID_IZdvdAuthorEx = orvalt::ParseGuid("5175e870-1b0c-4606-a846-f9f5a0d4a599");
