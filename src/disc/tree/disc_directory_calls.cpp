@@ -12,7 +12,7 @@ OwnedPath LastComponent(PathRef path) {
 
 /// Also leaves out the drive of "C:name".
 OwnedPath FileNamePart(PathRef path) {
-  const OwnedPath name = LastComponent(path);
+  OwnedPath name = LastComponent(path);
   if (!platform::kPathsHaveDrives) return name;
   const auto afterDrive = [](const auto& text) {
     return OwnedPath(text.substr(text.rfind(':') + 1));
