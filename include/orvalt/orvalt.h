@@ -1,6 +1,7 @@
 // Everything that a host of the Orvalt disc-authoring engine needs.
 #pragma once
 
+#include "orvalt/archive.h"
 #include "orvalt/base.h"
 #include "orvalt/byte_stream.h"
 #include "orvalt/classes.h"
@@ -15,6 +16,8 @@
 #include "orvalt/dvd_title_records.h"
 #include "orvalt/dvd_types.h"
 #include "orvalt/dvd_vob_records.h"
+#include "orvalt/hd_evob.h"
+#include "orvalt/hd_playlist.h"
 #include "orvalt/highlight.h"
 #include "orvalt/media_stream.h"
 #include "orvalt/mpeg_encoder.h"

@@ -2,6 +2,7 @@
 
 #include "disc/image/udf_image_builder.h"
 #include "dvd/binder/build.h"
+#include "dvd/hddvd/advanced_vts.h"
 
 namespace orvalt {
 
@@ -24,9 +25,20 @@ HRESULT CZdvdVideo::SetImageFilter(uint32_t filter, uint32_t /*reserved*/) {
 HRESULT CZdvdVideo::Build(const char* outputFolder, IZprogressSink* progress) {
   return Guard([&] {
     if (m_titleProject) return BuildTitleModel(*m_titleProject, outputFolder, Progress(progress));
-    if (!m_vobProject || !m_vobProject->HasVobs()) return ORV_E_NOT_READY;
-    return BuildVobModel(*m_vobProject, outputFolder, Progress(progress));
+    return m_vobProject ? BuildVobProject(outputFolder, Progress(progress)) : ORV_E_NOT_READY;
   });
+}
+
+HRESULT CZdvdVideo::BuildVobProject(const char* outputFolder, const Progress& progress) {
+  std::vector<VtiEntry> standardContent;
+  if (m_vobProject->HasVobs()) {
+    RETURN_IF_FAILED(BuildVobModel(*m_vobProject, outputFolder, progress, &standardContent));
+  } else if (!m_advanced || m_advanced->IsEmpty() || !outputFolder) {
+    return ORV_E_NOT_READY;
+  }
+  if (!m_advanced) return S_OK;
+  RETURN_IF_FAILED(m_advanced->Build(outputFolder, standardContent, progress));
+  return m_advanced->WritePlaylists(outputFolder);
 }
 
 HRESULT CZdvdVideo::SetCopyrightFile(const ZCOPYRIGHT_FILE* record) {

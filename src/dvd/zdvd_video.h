@@ -4,15 +4,18 @@
 
 #include "engine/com/com_object.h"
 #include "engine/com/copyright_text.h"
+#include "engine/com/progress.h"
 #include "mux/build_vob_job.h"
 #include "orvalt/dvd_author.h"
 #include "orvalt/dvd_author_ex.h"
 #include "orvalt/dvd_image.h"
+#include "orvalt/hd_playlist.h"
 #include "orvalt/vob_mux.h"
 #include "platform/file.h"
 
 namespace orvalt {
 
+class CAdvancedVts;
 class CBuildDvd;
 class CBuildDvdEx;
 class CUdfImageBuilder;
@@ -21,7 +24,7 @@ class CUdfImageBuilder;
 /// group of interfaces are in a file of their own.
 class CZdvdVideo final
     : public ComObject<IZdvdVobMux, IZdvdAuthor, IZdvdImageMaker, IZdvdImageItems2, IZdvdImage,
-                       IZdvdAuthorPlace, IZcopyrightFile, IZdvdAuthorEx> {
+                       IZdvdAuthorPlace, IZcopyrightFile, IZdvdAuthorEx, IZhdAdvanced> {
  public:
   CZdvdVideo();
   ~CZdvdVideo() override;
@@ -131,6 +134,9 @@ class CZdvdVideo final
                                                   const char* name) override;
   HRESULT ORVALT_CALL NotImplemented(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override;
 
+  // IZhdAdvanced
+  HRESULT ORVALT_CALL AddPlaylist(const ZDVDEX_PLAYLIST* playlist, uint32_t* index) override;
+
  private:
   /// Each runs `call` on the project of its model, under Guard. Only the first two tell a project
   /// of the other model from none.
@@ -140,6 +146,10 @@ class CZdvdVideo final
   HRESULT InVobModel(Call call);
   template <class Call>
   HRESULT WithTitleProject(Call call);
+  template <class Call>
+  HRESULT WithAdvancedContent(Call call);
+
+  HRESULT BuildVobProject(const char* outputFolder, const Progress& progress);
 
   HRESULT AddDiscFolder(PathRef folder, uint32_t flags);
   HRESULT WriteImage(uint32_t flags, PathRef imagePath, TextRef volumeName,
@@ -147,6 +157,7 @@ class CZdvdVideo final
 
   std::unique_ptr<CBuildDvd> m_titleProject;  // an object has projects of one model only
   std::unique_ptr<CBuildDvdEx> m_vobProject;
+  std::unique_ptr<CAdvancedVts> m_advanced;  // from the first HD DVD project on
   std::unique_ptr<CUdfImageBuilder> m_imageBuilder;
   CopyrightText m_copyright;
   VobJobSource m_vobVideo;

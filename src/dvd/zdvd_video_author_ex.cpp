@@ -1,4 +1,5 @@
 // IZdvdAuthorEx: the VOB model.
+#include "dvd/hddvd/advanced_vts.h"
 #include "dvd/project/build_dvd_ex.h"
 #include "dvd/zdvd_video.h"
 
@@ -14,6 +15,7 @@ HRESULT CZdvdVideo::NewProjectEx(uint32_t mode, uint32_t reserved) {
   if (m_titleProject) return ORV_E_WRONG_MODEL;
   if (mode > ZDVDEX_MODE_HD_DVD || reserved != 0) return E_INVALIDARG;
   return Guard([&] {
+    if (mode == ZDVDEX_MODE_HD_DVD) m_advanced = std::make_unique<CAdvancedVts>();
     m_vobProject.reset();  // its section of the log ends before the new one begins
     m_vobProject = std::make_unique<CBuildDvdEx>(static_cast<DiscMode>(mode));
     return S_OK;
@@ -114,20 +116,6 @@ HRESULT CZdvdVideo::NotSupportedEx(uint32_t, uint32_t, uint32_t, uint32_t) {
 
 HRESULT CZdvdVideo::SetDiscPropertiesEx(const ZDVDEX_DISC_PROPERTIES* record) {
   return InVobModel([&](CBuildDvdEx& project) { return project.SetDiscProperties(record); });
-}
-
-HRESULT CZdvdVideo::AddAdvancedEvob(const ZDVDEX_EVOB* /*record*/, const char* /*name*/) {
-  return ORV_E_NOT_READY;
-}
-
-HRESULT CZdvdVideo::AddAdvancedObject(const ZDVDEX_EVOB* /*record*/, const char* /*name*/) {
-  return ORV_E_NOT_READY;
-}
-
-HRESULT CZdvdVideo::AddInterleavedAdvancedEvobs(const ZDVDEX_EVOB* /*angles*/, int32_t /*count*/,
-                                                uint32_t /*vobusPerIlvu*/, uint32_t /*interleave*/,
-                                                const char* /*name*/) {
-  return ORV_E_NOT_READY;
 }
 
 HRESULT CZdvdVideo::NotImplemented(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {

@@ -2,6 +2,7 @@
 
 #include "disc/cd/zdcd_data_cd.h"
 #include "disc/vcd/zvcd_video.h"
+#include "dvd/hddvd/archived_data.h"
 #include "dvd/zdvd_video.h"
 #include "engine/log/share_log.h"
 #include "menu/still/qvx_mpeg_encoder.h"
@@ -19,6 +20,8 @@ std::span<const ObjectEntry> ObjectMap() {
       {CLSID_ZmpgInfo, "Orvalt2", "ZmpgInfo", false, ClassFactory::Of<CZmpgInfo>},
       {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, ClassFactory::Of<CZdcdDataCd>},
       {CLSID_QVXDVDStream, "Orvalt", "QVXDVDStream", true, ClassFactory::Of<CQVXDVDStream>},
+      {CLSID_QVXArchivedData, "Orvalt", "QVXArchivedData", true,
+       ClassFactory::Of<CQVXArchivedData>},
       {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true, ClassFactory::Of<CQVXMpegEncoder>},
       {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, ClassFactory::Of<CShareLog>},
   };

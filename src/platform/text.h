@@ -20,6 +20,9 @@ WideString Widen(std::string_view text);
 /// `lossy`, when given, tells whether a character had no narrow form and was replaced.
 std::string Narrow(WideStringView text, bool* lossy = nullptr);
 
+/// `text` must hold no half of a surrogate pair.
+std::string ToUtf8(WideStringView text);
+
 /// The bytes of the first character of `text`, which must not be empty.
 size_t FirstCharacterBytes(std::string_view text);
 

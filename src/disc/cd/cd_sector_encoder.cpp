@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/io/crc32.h"
 #include "engine/io/field_writer.h"
 
 namespace orvalt {
@@ -15,20 +16,6 @@ constexpr size_t kXaDataOffset = kSubheaderOffset + 8;
 
 // The EDC: (x^16 + x^15 + x^2 + 1)(x^16 + x^2 + x + 1), least significant bit first.
 constexpr uint32_t kEdcPolynomial = 0xD8018001;
-constexpr size_t kEdcSlices = 16;
-
-/// Table n gives the effect of a byte that n more bytes follow, so that a step takes many at once.
-constexpr auto kEdcTables = [] {
-  std::array<std::array<uint32_t, 256>, kEdcSlices> tables = {};
-  for (uint32_t byte = 0; byte < 256; ++byte) {
-    uint32_t edc = byte;
-    for (auto& table : tables) {
-      for (int bit = 0; bit < 8; ++bit) edc = edc >> 1 ^ (edc & 1 ? kEdcPolynomial : 0);
-      table[byte] = edc;
-    }
-  }
-  return tables;
-}();
 
 // From the header on, a sector is a matrix of 16-bit words (ECMA-130, annex A). P parity adds two
 // rows for its columns, and Q parity covers the diagonals of all rows.
@@ -121,19 +108,7 @@ void CCdSectorEncoder::EncodeHeader(RawSector sector, uint8_t mode, uint32_t add
 }
 
 uint32_t CCdSectorEncoder::ComputeEdc(std::span<const uint8_t> bytes) {
-  uint32_t edc = 0;
-  for (; bytes.size() >= kEdcSlices; bytes = bytes.subspan(kEdcSlices)) {
-    uint32_t next = 0;
-    // The bytes that do not depend on the step before come first, so that the steps overlap.
-    for (size_t i = sizeof edc; i < kEdcSlices; ++i)
-      next ^= kEdcTables[kEdcSlices - 1 - i][bytes[i]];
-    for (size_t i = 0; i < sizeof edc; ++i) {
-      next ^= kEdcTables[kEdcSlices - 1 - i][(edc >> 8 * i ^ bytes[i]) & 0xFF];
-    }
-    edc = next;
-  }
-  for (const uint8_t byte : bytes) edc = edc >> 8 ^ kEdcTables[0][(edc ^ byte) & 0xFF];
-  return edc;
+  return Crc32Update<kEdcPolynomial>(0, bytes);
 }
 
 void CCdSectorEncoder::ComputeEccP(RawSector sector) {

@@ -2,6 +2,7 @@
 // the project before it touches the folder; files written before a later failure stay.
 #pragma once
 
+#include "dvd/ifo/vti_writer.h"
 #include "dvd/project/build_dvd.h"
 #include "dvd/project/build_dvd_ex.h"
 #include "engine/com/progress.h"
@@ -11,7 +12,9 @@ namespace orvalt {
 /// `outputFolder` holds the disc folder and ends with a separator.
 [[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
                                       const Progress& progress);
+/// `stdEvobEntries` gets the EVOBs that the host has made known to advanced content.
 [[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                                    const Progress& progress);
+                                    const Progress& progress,
+                                    std::vector<VtiEntry>* stdEvobEntries);
 
 }  // namespace orvalt

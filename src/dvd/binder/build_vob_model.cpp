@@ -68,7 +68,7 @@ void WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak
 }  // namespace
 
 HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                      const Progress& progress) {
+                      const Progress& progress, std::vector<VtiEntry>* stdEvobEntries) {
   CBuildDvdExBase checked;
   RETURN_IF_FAILED(project.Check(&checked));
   if (!outputFolder) return ORV_E_NOT_READY;
@@ -80,6 +80,7 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));
+  *stdEvobEntries = std::move(build.stdEvobEntries);
   if (build.layerBreak) WriteLayerBreakFile(output.folder, *build.layerBreak);
   return S_OK;
 }

@@ -3,15 +3,6 @@
 namespace orvalt {
 namespace {
 
-HRESULT Attach(CMuxerAsset& asset, const VobDesc& vob, CVobMuxSink& sink) {
-  if (vob.continuing == Continuing::kAllStreams) return asset.mux.SetSink(sink);
-  const MediaSource& source = vob.videoSource;
-  RETURN_IF_FAILED(
-      asset.video.Open(source.Names(), source.Stream(), ZSELECT_VIDEO, source.FileCount()));
-  return vob.IsContinuing() ? asset.mux.AttachNextStream(asset.video, sink)
-                            : asset.mux.InitVideoBuild(asset.video, sink);
-}
-
 HRESULT DiscardUpTo(CSuperMux& mux, uint32_t frame, CVobMuxSink& sink) {
   mux.Control().frameLimit = frame;
   sink.m_bDiscard = true;
@@ -23,8 +14,15 @@ HRESULT DiscardUpTo(CSuperMux& mux, uint32_t frame, CVobMuxSink& sink) {
 
 }  // namespace
 
+HRESULT CMuxerAsset::Attach(const VobDesc& vob, CVobMuxSink& sink) {
+  if (vob.continuing == Continuing::kAllStreams) return mux.SetSink(sink);
+  const MediaSource& source = vob.videoSource;
+  RETURN_IF_FAILED(video.Open(source.Names(), source.Stream(), ZSELECT_VIDEO, source.FileCount()));
+  return vob.IsContinuing() ? mux.AttachNextStream(video, sink) : mux.InitVideoBuild(video, sink);
+}
+
 HRESULT CMuxerAsset::Begin(const VobDesc& vob, CVobMuxSink& sink) {
-  RETURN_IF_FAILED(Attach(*this, vob, sink));
+  RETURN_IF_FAILED(Attach(vob, sink));
   const bool preRoll = !HasReachedFrame(mux.Frames(), vob.m_nMarkInVideoFrameNo);
   if (preRoll) RETURN_IF_FAILED(DiscardUpTo(mux, vob.m_nMarkInVideoFrameNo, sink));
   mux.Control().frameLimit = vob.m_nMarkOutVideoFrameNo;

@@ -12,7 +12,10 @@ namespace orvalt {
 struct CMuxerAsset {
   explicit CMuxerAsset(const MuxSettings& settings) : mux(settings) {}
 
-  /// Starts `vob` on `sink`, and runs through the frames before its mark-in without writing them.
+  /// Starts `vob` on `sink`.
+  [[nodiscard]] HRESULT Attach(const VobDesc& vob, CVobMuxSink& sink);
+  /// The same, but also heeds its marks: it runs through the frames before its mark-in without
+  /// writing them.
   [[nodiscard]] HRESULT Begin(const VobDesc& vob, CVobMuxSink& sink);
 
   CMediaStream video;

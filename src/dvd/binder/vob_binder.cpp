@@ -6,6 +6,7 @@
 #include "dvd/binder/time_maps.h"
 #include "dvd/binder/vob_model_pgc.h"
 #include "dvd/ifo/address_tables.h"
+#include "dvd/ifo/hd_time_map.h"
 #include "engine/log/auth_log.h"
 #include "menu/still/photo_set_sequence.h"
 #include "menu/still/still_picture.h"
@@ -71,6 +72,7 @@ HRESULT CVobBinder::MuxDomain() {
   for (size_t i = 0; i < m_domain.vobs.size(); i += GroupAt(m_domain, i).size()) {
     const bool single = GroupAt(m_domain, i).size() == 1;
     RETURN_IF_FAILED(single ? BindSingle(i, shares) : BindAngleBlock(i, shares));
+    if (m_hd) RETURN_IF_FAILED(OfferToAdvancedContent(i));
   }
   RETURN_IF_FAILED(m_file.Finalise(titles ? m_progress : Progress()));
   PlaceLayerBreak();
@@ -124,6 +126,29 @@ HRESULT CVobBinder::BindAngleBlock(size_t first, ProgressShares& shares) {
       MuxVideoInterleaving(angles, first + 1, m_target, shares.Next(SectorsOf(block))));
   for (size_t i = 0; i < block.size(); ++i) {
     RETURN_IF_FAILED(BindVtsVideo(block[i], first + i, m_target));
+  }
+  return S_OK;
+}
+
+HRESULT CVobBinder::OfferToAdvancedContent(size_t first) {
+  const auto group = GroupAt(m_domain, first);
+  const auto records = std::span(m_file.Vobs()).subspan(first, group.size());
+  std::vector<VtiEntry>& entries = m_build.stdEvobEntries;
+  if (group[0].evobAttrPresent) {
+    const size_t number = entries.size() + 1;
+    RETURN_IF_FAILED(WriteHdDvdTmap(m_build.output.folder, Format("HVS0%04zu", number), m_file,
+                                    records, number, HdContent::kStandard));
+  }
+  std::string fileName;
+  m_file.PartNameForSector(0, &fileName);
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (!group[i].evobAttrPresent) continue;
+    VtiEntry entry =
+        VtiEntry::Of(fileName, records[i], EvobAttributes::OfStandardContent(group[i]).Encode());
+    entry.firstSector = records[0].firstSector;
+    entry.sectorCount = records[0].sectorCount;
+    entry.seamless = group[i].seamless;
+    entries.push_back(std::move(entry));
   }
   return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "dvd/binder/disc_build.h"
 #include "dvd/ifo/vmgi_writer.h"
+#include "dvd/ifo/vti_writer.h"
 #include "dvd/project/build_dvd_ex_base.h"
 
 namespace orvalt {
@@ -18,6 +19,7 @@ struct VobModelBuild : DiscBuild {
   CVmgiWriter vmg = {};
   std::vector<CVtsiWriter> titleSets = {};
   std::optional<LayerBreak> layerBreak = {};
+  std::vector<VtiEntry> stdEvobEntries = {};  // HD DVD: the EVOBs that advanced content may play
 };
 
 /// Binds one domain of a VOB-model project: multiplexes its VOBs into the domain's files and fills
@@ -35,6 +37,7 @@ class CVobBinder final : public CBinderBase {
   [[nodiscard]] HRESULT BindStill(CStillPictureSequence& pictures, size_t index,
                                   ProgressShare share);
   [[nodiscard]] HRESULT BindAngleBlock(size_t first, ProgressShares& shares);
+  [[nodiscard]] HRESULT OfferToAdvancedContent(size_t first);
   void LogVob(size_t index) const;
   void PlaceLayerBreak();
 

@@ -86,6 +86,8 @@ std::string Narrow(WideStringView text, bool* lossy) {
   return narrow;
 }
 
+std::string ToUtf8(WideStringView text) { return Narrow(text); }
+
 size_t FirstCharacterBytes(std::string_view text) { return DecodeFirst(text).bytes; }
 
 }  // namespace orvalt::platform

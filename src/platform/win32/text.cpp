@@ -1,6 +1,19 @@
 #include "platform/text.h"
 
 namespace orvalt::platform {
+namespace {
+
+std::string ToCodePage(WideStringView text, UINT codePage, DWORD flags) {
+  const auto convert = [&](char* out, int size) {
+    return WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()), out,
+                               size, nullptr, nullptr);
+  };
+  std::string narrow(convert(nullptr, 0), '\0');
+  convert(narrow.data(), static_cast<int>(narrow.size()));
+  return narrow;
+}
+
+}  // namespace
 
 WideString Widen(std::string_view text) {
   // No code page makes more than one UTF-16 unit of a byte.
@@ -13,15 +26,12 @@ WideString Widen(std::string_view text) {
 std::string Narrow(WideStringView text, bool* lossy) {
   // Without this flag a look-alike, such as a full-width backslash, could become a separator.
   const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const auto convert = [&](char* out, int size) {
-    return WideCharToMultiByte(CP_ACP, flags, text.data(), static_cast<int>(text.size()), out, size,
-                               nullptr, nullptr);
-  };
-  std::string narrow(convert(nullptr, 0), '\0');
-  convert(narrow.data(), static_cast<int>(narrow.size()));
+  std::string narrow = ToCodePage(text, CP_ACP, flags);
   if (lossy) *lossy = Widen(narrow) != text;
   return narrow;
 }
+
+std::string ToUtf8(WideStringView text) { return ToCodePage(text, CP_UTF8, 0); }
 
 size_t FirstCharacterBytes(std::string_view text) {
   return text.size() > 1 && IsDBCSLeadByte(static_cast<BYTE>(text[0])) ? 2 : 1;

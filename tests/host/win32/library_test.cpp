@@ -25,6 +25,7 @@ const RegisteredClass kClasses[] = {
     {CLSID_ZvcdVideo, "Orvalt2", "ZvcdVideo", false},
     {CLSID_ZsvdVideo, "Orvalt2", "ZsvdVideo", false},
     {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false},
+    {CLSID_QVXArchivedData, "Orvalt", "QVXArchivedData", true},
     {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true},
     {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true},
 };

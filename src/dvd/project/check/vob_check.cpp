@@ -1,3 +1,4 @@
+#include "dvd/project/check/continuing_chains.h"
 #include "dvd/project/check/project_check.h"
 #include "engine/log/auth_log.h"
 
@@ -11,12 +12,12 @@ class VobCheck {
       : m_project(project), m_domain(domain), m_vobs(project.GetDomain(domain).vobs) {}
 
   HRESULT Run() {
+    ContinuingChains chains([this] { LogVobCheckError(m_domain, m_index); });
     for (m_index = 0; m_index < m_vobs.size(); ++m_index) {
       CVobData& vob = m_vobs[m_index];
       FindLayerBreak(vob);
       RETURN_IF_FAILED(CheckAngle(vob));
-      vob.carriedMarkOut = vob.m_nMarkOutVideoFrameNo;
-      if (vob.IsContinuing()) RETURN_IF_FAILED(Continue(vob));
+      RETURN_IF_FAILED(chains.Add(vob));
     }
     if (!m_openBlock) return S_OK;
     --m_index;
@@ -79,78 +80,6 @@ class VobCheck {
                   "*Error: Angle data is inconsistant, vob data may have been overwritten\n");
     }
     if (++m_openBlock->nextAngle == m_openBlock->angleCount) m_openBlock.reset();
-    return S_OK;
-  }
-
-  /// The index of the VOB that `vob` continues when the host names none. `previous` lies before
-  /// `vob` and its block, and so is a single VOB or the last angle of a complete block.
-  size_t DefaultParent(const CVobData& vob, size_t previous) const {
-    const size_t angles = m_vobs[previous].angleCount;
-    if (angles < 2) return previous;
-    const size_t first = previous + 1 - angles;
-    if (vob.angleCount >= 2 && vob.angleIndex < angles) return first + vob.angleIndex;
-    for (size_t angle = first; angle <= previous; ++angle) {
-      if (m_vobs[angle].IsContinuing()) return angle;
-    }
-    return first;
-  }
-
-  HRESULT FindParent(CVobData& vob) const {
-    if (vob.parentVob == 0) {
-      if (m_index == vob.angleIndex) {
-        return Fail(Locate(ORV_E_INTERNAL),
-                    "*Error: ZDVDEX_CONTINUING_VOB error, no prevous VOB available for continuing "
-                    "(nVob1 = %zu)\n",
-                    m_index);
-      }
-      vob.parentVob = static_cast<int32_t>(DefaultParent(vob, m_index - vob.angleIndex - 1) + 1);
-    }
-    if (vob.parentVob < 1 || static_cast<size_t>(vob.parentVob) > m_index) {
-      return Fail(Locate(ORV_E_INTERNAL),
-                  "*Error: ZDVDEX_CONTINUING_VOB error, nParentVobId = %d, value is incorrect\n",
-                  vob.parentVob);
-    }
-    if (m_vobs[vob.parentVob - 1].sourceKind != VobSourceKind::kVideo) {
-      return Fail(Locate(ORV_E_INTERNAL),
-                  "*Error: ZDVDEX_CONTINUING_VOB error, parent vob (id=%d) is not a video\n",
-                  vob.parentVob);
-    }
-    return S_OK;
-  }
-
-  HRESULT CheckMarkIn(CVobData& vob, const CVobData& parent) const {
-    uint32_t& markIn = vob.m_nMarkInVideoFrameNo;
-    if (vob.continuing == Continuing::kAudioAndSubpictures) {
-      if (markIn == 0) return S_OK;
-      return Fail(Locate(ORV_E_INTERNAL),
-                  "*Error: ZDVDEX_CONTINUING_AUDIO_SP error, vob.m_nMarkInVideoFrameNo (%u) not "
-                  "supported\n",
-                  markIn);
-    }
-    if (markIn == 0) markIn = parent.m_nMarkOutVideoFrameNo;
-    if (markIn >= parent.m_nMarkOutVideoFrameNo) return S_OK;
-    return Fail(Locate(ORV_E_INTERNAL),
-                "*Error: ZDVDEX_CONTINUING_VOB error, vob.m_nMarkInVideoFrameNo (%u) is smaller "
-                "then vob1.m_nMarkOutVideoFrameNo (%u)\n",
-                markIn, parent.m_nMarkOutVideoFrameNo);
-  }
-
-  HRESULT Continue(CVobData& vob) {
-    RETURN_IF_FAILED(FindParent(vob));
-    CVobData& parent = m_vobs[vob.parentVob - 1];
-    RETURN_IF_FAILED(CheckMarkIn(vob, parent));
-    if (parent.visited) {
-      return Fail(Locate(ORV_E_INTERNAL),
-                  "*Error: nParentVobId = %d for ZDVDEX_CONTINUING_VOB has been referenced more "
-                  "then once\n",
-                  vob.parentVob);
-    }
-    parent.visited = true;
-
-    vob.chainIndex = parent.IsContinuing() ? parent.chainIndex : vob.parentVob;
-    CVobData& root = m_vobs[vob.chainIndex - 1];
-    root.carriedMarkOut = vob.carriedMarkOut;
-    vob.standard = root.standard;
     return S_OK;
   }
 
