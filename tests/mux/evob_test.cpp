@@ -1,16 +1,11 @@
 // What only HD DVD has: H.264 and VC-1, secondary video and the advanced stream.
 #include "mux/mux_rig.h"
-#include "mux/synthetic_video.h"
+#include "support/synthetic_video.h"
 
 namespace orvalt::test {
 namespace {
 
 using testing::ElementsAre;
-
-constexpr StreamKey kSecondaryMpegKey = 0xE100;
-constexpr StreamKey kSecondaryVc1Key = 0xFD56;
-constexpr StreamKey kHighlightKey = 0xBF08;
-constexpr StreamKey kAdvancedKey = 0xBF80;
 
 Bytes Joined(Bytes first, const Bytes& second) {
   first.insert(first.end(), second.begin(), second.end());

@@ -1,6 +1,6 @@
 // How the main video is cut into VOBUs and packs, and what times they get.
 #include "mux/mux_rig.h"
-#include "mux/synthetic_video.h"
+#include "support/synthetic_video.h"
 
 namespace orvalt::test {
 namespace {

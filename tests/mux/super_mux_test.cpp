@@ -1,8 +1,8 @@
 // Audio beside the video, chains of VOBs, angles, and VOBs of stills or of audio alone.
 #include "menu/still/still_picture_sequence.h"
 #include "mux/mux_rig.h"
-#include "mux/synthetic_video.h"
 #include "support/pictures.h"
+#include "support/synthetic_video.h"
 
 namespace orvalt::test {
 namespace {

@@ -12,7 +12,7 @@ constexpr size_t kTableHeaderBytes = 8;
 constexpr size_t kSearchPointerBytes = 4;
 
 constexpr size_t kRecordBytes = 320;
-constexpr size_t kRecordNameBytes = 32;
+constexpr size_t kRecordNameBytes = 256;
 constexpr size_t kEvobNumberOffset = 278;
 constexpr int kStandardEvob = 1;
 constexpr int kAdvancedEvob = 2;

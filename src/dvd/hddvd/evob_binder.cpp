@@ -111,9 +111,11 @@ HRESULT CEvobBinder::MuxSecondaryVideoEvob(const CEvobData& evob, CVobFile& file
                                            ProgressShare share) {
   const CVobData& video = evob.secondary;
   VideoStartFacts facts = VideoFactsOf(video, m_hd);
+  // Audio alone is timed in frames of 1/25 s.
   if (!video.HasVideo()) facts.frame = FrameDuration::OfTv(/*pal=*/true);
   const StartPlan plan = PlanEvobStart(StartRule::kSecondaryVideoEvob, facts, evob);
   MuxSettings settings = SettingsOf(evob, video, plan);
+  if (!video.HasVideo()) settings.standard = VideoStandard::k25;
   settings.video.secondary = true;
 
   CSuperMux mux(settings);

@@ -1,8 +1,8 @@
-#include "mux/synthetic_video.h"
+#include "support/synthetic_video.h"
 
 #include <initializer_list>
 
-#include "engine/io/bit_writer.h"
+#include "support/header_builder.h"
 
 namespace orvalt::test {
 namespace {
@@ -10,17 +10,17 @@ namespace {
 constexpr uint8_t kFiller = 0x55;
 
 struct Field {
-  uint32_t bits;
+  int bits;
   uint32_t value;
 };
 
 /// A start code and its fields, filled up to a byte with zeros.
 void AppendUnit(Bytes& out, uint8_t code, std::initializer_list<Field> fields = {}) {
-  out.insert(out.end(), {0, 0, 1, code});
-  uint8_t body[32];
-  BitWriter bits(body);
-  for (const Field& field : fields) bits.Put(field.value, field.bits);
-  out.insert(out.end(), body, body + bits.Align().Size());
+  HeaderBuilder builder;
+  builder.StartCode(code);
+  for (const Field& field : fields) builder.Put(field.bits, field.value);
+  const Bytes unit = builder.Done();
+  out.insert(out.end(), unit.begin(), unit.end());
 }
 
 /// How many B pictures follow the one at `index`, which for a first picture is its place in time.
