@@ -25,8 +25,9 @@ void CSuperMux::SetAudioSourceCount(size_t count) {
 
 void CSuperMux::SetSubpictureSourceCount(size_t count) {
   m_state.sources.subpictures.clear();
-  for (size_t i = 0; i < count; ++i)
+  for (size_t i = 0; i < count; ++i) {
     m_state.sources.subpictures.emplace_back(Settings().video.hdDvd);
+  }
 }
 
 void CSuperMux::SetHliSourceCount(size_t count) { m_state.sources.highlights.assign(count, {}); }
