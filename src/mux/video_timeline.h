@@ -8,7 +8,7 @@ namespace orvalt {
 /// The frames of VOBUs whose length no GOP decides: half a second each, on average.
 class HalfSecondSteps {
  public:
-  explicit HalfSecondSteps(VideoStandard standard) : m_even(standard == VideoStandard::k2997) {}
+  explicit HalfSecondSteps(VideoStandard standard) : m_even(!IsPalFamily(standard)) {}
 
   uint32_t Next() {
     m_odd = !m_odd;

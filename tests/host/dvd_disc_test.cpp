@@ -317,15 +317,19 @@ TEST(DvdDisc, ParentalLevelsReachThePlayer) {
 
 TEST(DvdDisc, NewVideoContinuesUnderTheSameAudio) {
   VobProject project;
-  const std::string audio = Tone("ac3", 4);
-  ASSERT_OK(project.SetTitleVob(1, 1, {.video = AngleVideo(Tv::kNtsc, 2), .audio = {audio}}));
+  const std::string video = AngleVideo(Tv::kNtsc, 2);
+  const std::string audio = Tone("ac3", 6);
+  ASSERT_OK(project.SetTitleVob(1, 1, {.video = video, .audio = {audio}}));
   ASSERT_OK(project.SetTitleVob(1, 2,
                                 {.video = AngleVideo(Tv::kNtsc, 2, "-vf negate"),
                                  .fields = {.nFlags = ZDVDEX_CONTINUING_AUDIO_SP}}));
-  ASSERT_OK(project.AddTitle(1, 1, {.cells = {{1, 1}, {2, 1}}, .audio = {{0}}}));
-  EXPECT_THAT(BuildSoundDisc(project), HasSubstr("0:00:04.00/30, chapters at 0 60\n"));
+  ASSERT_OK(project.SetAngles(1, 3, 0,
+                              {{.video = video, .fields = {.nFlags = ZDVDEX_CONTINUING_AUDIO_SP}},
+                               {.video = video, .audio = {Tone("ac3")}}}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = {{1, 1}, {2, 1}, {3, 1}}, .audio = {{0}}}));
+  EXPECT_THAT(BuildSoundDisc(project), HasSubstr("0:00:06.00/30, chapters at 0 60 120\n"));
   const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
-  EXPECT_TRUE(SameBytes(set.Payload(kAc3Key), LoadBytes(audio)));
+  EXPECT_TRUE(SameBytes(PayloadOfVobs(set, kAc3Key, {1, 2, 3}), LoadBytes(audio)));
   EXPECT_NE(set.Payload(kMpegVideoKey, 2), set.Payload(kMpegVideoKey, 1));
 }
 

@@ -112,5 +112,26 @@ TEST(HdDvdStandardContent, TitleSetLeadsToItsVobusUnderTheOtherNames) {
   }
 }
 
+TEST(HdDvdStandardContent, StillsOf720LinesLastTheirSeconds) {
+  FakePhotoSet photos({FakePhotoSet::Photo{.seconds = 2}});
+  VobProject project(ZDVDEX_MODE_HD_DVD);
+  VobPlan plan = {.video = SmoothBmp(1280, 720)};
+  const ZDVDEX_STILL_VOB still = plan.StillRecord(0, 2);
+  const ZDVDEX_PHOTOSET_VOB slides =
+      plan.PhotoSetRecord(&photos, ZDVDEX_PICTURE_HD | ZDVDEX_PICTURE_720_LINES);
+  ASSERT_OK(project->SetStillVob(ZDVDEX_DOMAIN_VTS_TT, 1, 1, &still));
+  ASSERT_OK(project->SetPhotoSetVob(ZDVDEX_DOMAIN_VTS_TT, 2, 1, &slides));
+  for (const int vts : {1, 2}) ASSERT_OK(project.AddTitle(vts, 1, {.cells = CellsOfVob(1)}));
+  ASSERT_OK(project.Build());
+
+  for (const std::string stem : {"HV001", "HV002"}) {
+    const VobSet set(project.DiscFolder() + stem + "T01.EVO");
+    EXPECT_EQ(set.Vobus().back().endPts - set.Vobus().front().startPts, 60 * 3003U) << stem;
+    const Bytes vtsi = LoadBytes(project.DiscFolder() + stem + "I01.IFO");
+    const ByteView pgcit = TableOf(vtsi, 0xCC);
+    EXPECT_EQ(NumberAt(pgcit, NumberAt(pgcit, 16) + 4), 0x00'80'82'80U) << "2 s at 60 frames";
+  }
+}
+
 }  // namespace
 }  // namespace orvalt::test

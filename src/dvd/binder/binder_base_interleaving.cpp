@@ -2,7 +2,6 @@
 
 #include "dvd/binder/angle_interleaver.h"
 #include "dvd/binder/binder_base.h"
-#include "dvd/binder/pgc_cells.h"
 #include "engine/log/auth_log.h"
 
 namespace orvalt {

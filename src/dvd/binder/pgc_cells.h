@@ -6,11 +6,6 @@
 
 namespace orvalt {
 
-/// The frames that the tables count to a second.
-constexpr uint32_t TableFrameRate(VideoStandard standard) {
-  return IsPalFamily(standard) ? 25 : 30;
-}
-
 /// The first cell of an angle block stands for the whole block.
 inline bool CountsTowardsDuration(const PgcCellInfo& cell) { return cell.blockMode <= 1; }
 

@@ -19,7 +19,7 @@ HRESULT CStillPicture::Build(const char* path, IByteStream* stream, int32_t filt
   } else {
     RETURN_IF_FAILED(m_encoder.LoadMpeg(*source, mpegFlags));
   }
-  m_durationFrames = durationSeconds * (standard == VideoStandard::k2997 ? 30 : 25);
+  m_durationFrames = durationSeconds * TableFrameRate(standard);
   return S_OK;
 }
 

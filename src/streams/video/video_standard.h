@@ -11,4 +11,9 @@ constexpr bool IsPalFamily(VideoStandard standard) {
   return standard == VideoStandard::k25 || standard == VideoStandard::k50;
 }
 
+/// The frames that stills and navigation tables count to a second, also at the doubled rates.
+constexpr uint32_t TableFrameRate(VideoStandard standard) {
+  return IsPalFamily(standard) ? 25 : 30;
+}
+
 }  // namespace orvalt
