@@ -354,6 +354,25 @@ title 1 chapter 2 cell 2 vob 1
 )");
 }
 
+TEST(DvdDisc, CellRestrictionsLastIntoTheExtendedPicture) {
+  VobProject project;
+  const ZDVDEX_CELL_CHANGE change = {.nFrame = 30, .nUserOps = 0x40, .nAnalogProtection = 2};
+  ASSERT_OK(project.SetTitleVob(
+      1, 1,
+      {.video = AngleVideo(Tv::kNtsc, 2),
+       .cells = {{.nUserOps = 0x20, .nAnalogProtection = 1, .nNumChanges = 1, .pChanges = &change}},
+       .fields = {.nExtendFrames = 30}}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  EXPECT_THAT(BuildSoundDisc(project), HasSubstr("0:00:03.00/30"));
+
+  const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
+  std::vector<uint32_t> controls;  // VOBU_CAT, then the low byte of VOBU_UOP_CTL
+  for (const Vobu& vobu : set.Vobus()) {
+    controls.push_back(NumberAt(vobu.pci, 4, 2) | NumberAt(vobu.pci, 8));
+  }
+  EXPECT_THAT(controls, ElementsAre(0x4020, 0x4020, 0x8040, 0x8040, 0x8040, 0x8040));
+}
+
 TEST(DvdDisc, RefusesWhatOnlyMultiplexingShows) {
   const std::string video = DvdVideo(Tv::kNtsc);
   const struct {

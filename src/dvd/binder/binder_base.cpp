@@ -128,7 +128,6 @@ HRESULT CBinderBase::MuxVideoVob(const VobDesc& vob, uint32_t vobId, const BindT
   mux.Control().noSequenceEnd = vob.noSequenceEnd;
   if (vob.continuing != Continuing::kAllStreams) {
     mux.SetProgress(m_progress, share.base, share.span);
-    mux.Control().flushAllAudio = vob.visited && vob.m_nMarkOutVideoFrameNo == 0;
   }
   CVobMuxSink sink(target.file);
   PrepareSink(sink, mux, vob, target);
