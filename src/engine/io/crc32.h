@@ -12,11 +12,11 @@ inline constexpr size_t kCrcSlices = 16;
 template <uint32_t kPolynomial>
 inline constexpr auto kCrcTables = [] {
   std::array<std::array<uint32_t, 256>, kCrcSlices> tables = {};
-  for (uint32_t byte = 0; byte < 256; ++byte) {
-    uint32_t crc = byte;
+  for (uint32_t value = 0; value < 256; ++value) {
+    uint32_t crc = value;
     for (auto& table : tables) {
       for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? kPolynomial : 0);
-      table[byte] = crc;
+      table[value] = crc;
     }
   }
   return tables;
@@ -36,7 +36,7 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
     }
     crc = next;
   }
-  for (const uint8_t byte : bytes) crc = crc >> 8 ^ kTables[0][(crc ^ byte) & 0xFF];
+  for (const uint8_t value : bytes) crc = crc >> 8 ^ kTables[0][(crc ^ value) & 0xFF];
   return crc;
 }
 
