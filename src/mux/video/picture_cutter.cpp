@@ -15,11 +15,16 @@ class Mpeg2Cutter final : public PictureCutter {
     if (unit.code == start_code::kExtension) {
       if (m_picture && ExtensionIdOf(unit.body) == MpegExtensionId::kPictureCoding) {
         OnCodingExtension(MpegPictureCodingExtension::Parse(unit.body));
+      } else if (ExtensionIdOf(unit.body) == MpegExtensionId::kSequence) {
+        m_repeatsFrames = MpegSequenceExtension::Parse(unit.body).CannotBeInterlaced(m_height);
       }
       return S_OK;
     }
     if (unit.code != start_code::kUserData) OnEnd(pictures);
-    if (unit.code == start_code::kSequenceHeader) AddHeader(unit.position, EntryHeader::kSequence);
+    if (unit.code == start_code::kSequenceHeader) {
+      AddHeader(unit.position, EntryHeader::kSequence);
+      m_height = MpegSequenceHeader::Parse(unit.body).height;
+    }
     if (unit.code == start_code::kGop) AddHeader(unit.position, EntryHeader::kGop);
     if (unit.code == start_code::kPicture) {
       const auto header = MpegPictureHeader::Parse(unit.body);
@@ -37,6 +42,8 @@ class Mpeg2Cutter final : public PictureCutter {
     m_afterFirstField = extension.IsField() && !secondField;
     if (secondField) {
       m_picture.reset();  // the first field stands for the frame
+    } else if (extension.repeatFirstField && m_repeatsFrames) {
+      m_picture->fields = extension.topFieldFirst ? 6 : 4;
     } else if (extension.repeatFirstField) {
       m_picture->fields = 3;
     }
@@ -48,6 +55,9 @@ class Mpeg2Cutter final : public PictureCutter {
 
   std::optional<CodedPicture> m_picture;  // until its extensions have been seen
   bool m_afterFirstField = false;
+  uint32_t m_height = 0;
+  /// progressive_sequence alone does not tell: film that repeats fields may still carry that mark.
+  bool m_repeatsFrames = false;
 };
 
 class AvcCutter final : public PictureCutter {

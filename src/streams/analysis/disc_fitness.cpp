@@ -16,6 +16,8 @@ constexpr uint32_t kMpeg2MainProfile = 4;
 constexpr uint32_t kMpeg2MainLevel = 8;
 constexpr uint32_t kMpeg2HighLevel = 4;
 
+constexpr uint32_t kAcceptedOnCds = ZFIT_VCD_ACCEPTED | ZFIT_SVCD_ACCEPTED;
+
 constexpr uint32_t When(bool condition, uint32_t flags) { return condition ? flags : 0; }
 
 template <class... Values>
@@ -67,7 +69,6 @@ uint32_t Mpeg2TvFitness(const VideoDescription& video) {
   const bool hdDvdRate = !video.progressiveFlag && video.bitRate <= kHdDvdRate;
   const bool hdDvdLevel = video.level == kMpeg2HighLevel ||
                           (video.level == kMpeg2MainLevel && video.bitRate <= kHdDvdSdRate);
-  constexpr uint32_t kAcceptedOnCds = ZFIT_VCD_ACCEPTED | ZFIT_SVCD_ACCEPTED;
   return When(IsAnySdWidth(video), kAcceptedOnCds | ZFIT_DVD_TOLERATED) |
          When(IsDvdSize(video), kAcceptedOnCds | ZFIT_DVD_ACCEPTED) | Mpeg2DvdFitness(video) |
          When(HasSize(video, 480, lines), ZFIT_SVCD | ZFIT_DVD_ACCEPTED) |
@@ -155,7 +156,6 @@ uint32_t AdvancedVideoFitness(const VideoDescription& video) {
 }
 
 uint32_t MpegAudioFitness(const MpegAudioInfo& audio) {
-  constexpr uint32_t kAcceptedOnCds = ZFIT_VCD_ACCEPTED | ZFIT_SVCD_ACCEPTED;
   if (audio.nLayer != 2 || audio.nBitsPerSample != 16) return 0;
   if (!IsWithin(audio.nBitRate, 64'000, 384'000)) return 0;
   if (audio.nSampleRate == 44100) {

@@ -196,8 +196,8 @@ void ProgramDemuxer::ParseNavigation(std::span<const uint8_t> packet) {
   FieldReader in(prefixed.Bytes(std::min(length, prefixed.Remaining())));
   const uint8_t subStream = in.U8();
   if (subStream == kPciSubStream && followTimes) {
-    const uint32_t start =
-        in.Skip(12).Be32();  // after the pack's address, category and user operations
+    in.Skip(12);  // the pack's address, category and user operations
+    const uint32_t start = in.Be32();
     const uint32_t end = in.Be32();
     if (!in.Ok()) return;
     m_summary.vobuStartPtm = start;

@@ -1,5 +1,6 @@
 #include "streams/video/mpeg_video.h"
 
+#include "engine/io/bytes.h"
 #include "streams/bit_reader.h"
 #include "streams/start_code.h"
 
@@ -49,6 +50,11 @@ MpegSequenceExtension MpegSequenceExtension::Parse(std::span<const uint8_t> body
   extension.heightExtension = bits.GetBits(2);
   extension.bitRateExtension = bits.GetBits(12);
   return extension;
+}
+
+bool MpegSequenceExtension::CannotBeInterlaced(uint32_t height) const {
+  constexpr uint32_t kMacroblockLines = 16;
+  return progressiveSequence && DivideRoundingUp(height, kMacroblockLines) % 2 == 1;
 }
 
 MpegSequenceDisplayExtension MpegSequenceDisplayExtension::Parse(std::span<const uint8_t> body) {

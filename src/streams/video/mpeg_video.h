@@ -41,6 +41,9 @@ struct MpegSequenceExtension {
   static constexpr size_t kBytes = 6;
 
   static MpegSequenceExtension Parse(std::span<const uint8_t> body);
+  /// Whether pictures of `height` lines lack the even number of macroblock rows that an interlaced
+  /// sequence has (6.3.3). Then only whole frames can be repeated, never a field.
+  bool CannotBeInterlaced(uint32_t height) const;
 
   uint8_t profile = 0;
   uint8_t level = 0;

@@ -74,6 +74,8 @@ void PulldownScanner::OnHeader(uint8_t code) {
     m_displayPosition.reset();
     if (m_converting && picture.type >= PictureType::kI && picture.type <= PictureType::kB) {
       m_displayPosition = m_gopStart + picture.temporalReference;
+      m_inBPicture = picture.type == PictureType::kB;
+      m_hasBPictures |= m_inBPicture;
     }
   } else if (ExtensionIdOf(m_head) == MpegExtensionId::kSequence) {
     OnSequenceExtension();
@@ -86,7 +88,9 @@ void PulldownScanner::OnSequenceHeader() {
   m_converting = false;
   m_displayPosition.reset();
   m_rateChange.reset();
-  if (IsStandardDefinitionFilm(MpegSequenceHeader::Parse(m_head))) {
+  const auto header = MpegSequenceHeader::Parse(m_head);
+  m_height = header.height;
+  if (IsStandardDefinitionFilm(header)) {
     m_rateChange = Changed(kFrameRateByte, kFrameRateBits, static_cast<uint8_t>(FrameRate::k29_97));
   }
 }
@@ -96,21 +100,35 @@ void PulldownScanner::OnSequenceExtension() {
   m_patches.push_back(*m_rateChange);
   m_rateChange.reset();
   m_converting = true;
-  // In a progressive sequence the flags would repeat whole frames.
-  Patch(kProgressiveSequenceByte, kProgressiveSequence, 0);
+  // In a progressive sequence the flags repeat whole frames, which is the second best.
+  m_repeatsFrames = MpegSequenceExtension::Parse(m_head).CannotBeInterlaced(m_height);
+  if (!m_repeatsFrames) Patch(kProgressiveSequenceByte, kProgressiveSequence, 0);
 }
 
 void PulldownScanner::OnPictureCodingExtension() {
   if (!m_displayPosition) return;
   const bool isField = MpegPictureCodingExtension::Parse(m_head).IsField();
   m_fields += isField ? 1 : 2;
-  // Only a progressive frame picture may repeat a field (ISO/IEC 13818-2, 6.3.10).
-  if (!isField) {
+  if (m_repeatsFrames) {
+    Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField,
+          TakeFrameRepeat() ? kRepeatFirstField : 0);
+  } else if (!isField) {
+    // Only a progressive frame picture may repeat a field (ISO/IEC 13818-2, 6.3.10).
     Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField,
           kCadence[*m_displayPosition % std::size(kCadence)]);
     Patch(kProgressiveFrameByte, kProgressiveFrame, kProgressiveFrame);
   }
   m_displayPosition.reset();
+}
+
+bool PulldownScanner::TakeFrameRepeat() {
+  constexpr uint32_t kWholeFrame = 4;
+  // B pictures are preferred: the DTS of an I picture allows one frame for showing the reference
+  // picture before it, and the B pictures that follow are timed from that DTS.
+  const bool suitable = m_inBPicture || !m_hasBPictures;
+  if (++m_quarterFramesOwed < (suitable ? kWholeFrame : 2 * kWholeFrame)) return false;
+  m_quarterFramesOwed -= kWholeFrame;
+  return true;
 }
 
 BytePatch PulldownScanner::Changed(size_t index, uint8_t mask, uint8_t bits) const {

@@ -32,6 +32,8 @@ class PulldownScanner {
   void OnSequenceHeader();
   void OnSequenceExtension();
   void OnPictureCodingExtension();
+  /// Whether to show the current picture twice, which one in four must be.
+  bool TakeFrameRepeat();
   /// Byte `index` of the current header with the bits of `mask` taken from `bits`.
   BytePatch Changed(size_t index, uint8_t mask, uint8_t bits) const;
   void Patch(size_t index, uint8_t mask, uint8_t bits);
@@ -43,7 +45,12 @@ class PulldownScanner {
   size_t m_collected = 0;
 
   std::optional<BytePatch> m_rateChange;  // waits for the extension that proves MPEG-2
+  uint32_t m_height = 0;
   bool m_converting = false;
+  bool m_repeatsFrames = false;      // the sequence stays progressive
+  uint32_t m_quarterFramesOwed = 1;  // starts above 0 to be now behind the film, now ahead of it
+  bool m_hasBPictures = false;
+  bool m_inBPicture = false;
   uint32_t m_fields = 0;                      // coded so far in converted sequences
   uint32_t m_gopStart = 0;                    // the display position of temporal reference 0
   std::optional<uint32_t> m_displayPosition;  // of the current picture
