@@ -33,6 +33,7 @@ HRESULT CZdvdVideo::BuildVobProject(const char* outputFolder, const Progress& pr
   std::vector<VtiEntry> standardContent;
   if (m_vobProject->HasVobs()) {
     RETURN_IF_FAILED(BuildVobModel(*m_vobProject, outputFolder, progress, &standardContent));
+    if (m_advanced) RETURN_IF_FAILED(m_advanced->CheckNoFileIsReplaced(outputFolder));
   } else if (!m_advanced || m_advanced->IsEmpty() || !outputFolder) {
     return ORV_E_NOT_READY;
   }

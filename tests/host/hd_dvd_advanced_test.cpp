@@ -320,6 +320,18 @@ TEST_F(AdvancedContent, ListsChainsBlocksAndStandardContentAndGoesIntoAnImage) {
   EXPECT_TRUE(LoadTree(extracted) == firstBuild);
 }
 
+TEST_F(AdvancedContent, AnEvobNeverReplacesAFileOfTheStandardContent) {
+  const std::string video = Small("a", 4);
+  ASSERT_OK(project.SetTitleVob(1, 1, {.video = video, .cells = CellsAt({0})}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1, 1)}));
+  ASSERT_OK(project.Build());
+  const auto standardContent = LoadTree(titles);
+
+  ASSERT_OK(AddEvob(author, "HV001T01", {Small("b", 4, 5000)}));
+  EXPECT_RESULT(project.Build(), E_INVALIDARG);
+  EXPECT_TRUE(LoadTree(titles) == standardContent);
+}
+
 TEST_F(AdvancedContent, AnObjectIsDescribedByItsOwnMap) {
   const std::string video = Small("a", 4);
   const std::string sound = Tone("eac3");

@@ -7,6 +7,7 @@
 #include "dvd/ifo/hd_files.h"
 #include "dvd/ifo/hd_time_map.h"
 #include "dvd/project/check/continuing_chains.h"
+#include "engine/io/file_system.h"
 #include "engine/log/auth_log.h"
 
 namespace orvalt {
@@ -111,8 +112,9 @@ HRESULT CAdvancedVts::AddEvob(const ZDVDEX_EVOB* description, const char* name) 
 
   EvobRecord evob;
   RETURN_IF_FAILED(evob.Set(*description, name, EvobFolder::kTitles));
-  if (continuing == Continuing::kAllStreams)
+  if (continuing == Continuing::kAllStreams) {
     evob.attributes.mainVideo = origin->attributes.mainVideo;
+  }
   if (continuing == Continuing::kAudioAndSubpictures) evob.attributes = origin->attributes;
   m_evobs.push_back(std::move(evob));
   return S_OK;
@@ -151,6 +153,15 @@ HRESULT CAdvancedVts::AddPlaylist(const ZDVDEX_PLAYLIST* playlist, uint32_t* ind
   if (!playlist) return E_INVALIDARG;
   m_playlists.push_back(*playlist);
   if (index) *index = static_cast<uint32_t>(m_playlists.size() - 1);
+  return S_OK;
+}
+
+HRESULT CAdvancedVts::CheckNoFileIsReplaced(std::string_view root) const {
+  for (const EvobRecord& evob : m_evobs) {
+    for (const char* extension : {".EVO", ".MAP", ".BUP"}) {
+      if (IsExistingFile(InTitleFolder(root, evob.name + extension))) return E_INVALIDARG;
+    }
+  }
   return S_OK;
 }
 

@@ -22,6 +22,10 @@ class CAdvancedVts {
 
   bool IsEmpty() const { return m_evobs.empty() && m_objects.empty() && m_playlists.empty(); }
 
+  /// For a folder that holds nothing but the standard content just built: E_INVALIDARG when an
+  /// EVOB has the name of one of its files.
+  [[nodiscard]] HRESULT CheckNoFileIsReplaced(std::string_view root) const;
+
   /// Writes the EVOBs with their time maps, and the VTI, which lists `standardContent` first. What
   /// was written before a failure stays.
   [[nodiscard]] HRESULT Build(std::string_view root, std::span<const VtiEntry> standardContent,
