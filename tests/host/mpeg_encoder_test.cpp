@@ -1,3 +1,5 @@
+#include <zlib.h>
+
 #include <algorithm>
 
 #include "support/command.h"
@@ -93,6 +95,17 @@ TEST_F(MpegEncoderTest, CodesABitmapOfEveryFrameSize) {
     EXPECT_GT(Psnr(Extract(m_folder / "still.m2v", "-f rawvideo"), Extract(bmp, toYuv)), 40);
     EXPECT_EQ(DecodeErrors(m_folder / "still.m2v"), "");
   }
+}
+
+// The coder works in integers, so neither the system nor the width of the vectors may show.
+TEST_F(MpegEncoderTest, GivesTheSameBytesEverywhere) {
+  const Bytes noise = RandomBytes(3 * 720 * 480);
+  const Still still = EncodeBytes(MakeBmp(720, 480, [&](int x, int y) {
+    const uint8_t* pixel = &noise[3 * (y * 720 + x)];
+    return y < 64 ? Rgb{pixel[0], pixel[1], pixel[2]} : Rgb{uint8_t(x), uint8_t(y), 0};
+  }));
+  ASSERT_OK(still.result);
+  EXPECT_EQ(crc32(0, still.bytes.data(), still.bytes.size()), 1988286680u);
 }
 
 TEST_F(MpegEncoderTest, CoarsensTheQuantiserUntilTheStillFits) {

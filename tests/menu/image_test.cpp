@@ -1,5 +1,8 @@
 #include "menu/image/image.h"
 
+#include <png.h>
+
+#include "menu/image/hd_palette.h"
 #include "support/engine.h"
 #include "support/media.h"
 #include "support/pictures.h"
@@ -54,6 +57,30 @@ TEST(ImageTest, KeepsTheRowsOfATopDownBmp) {
   CBmpImage image;
   ASSERT_OK(image.Load(stream));
   EXPECT_TRUE(SameBytes(WhitePixels(image), Bytes{0, 0, 0, 1, 0, 1, 0, 0, 0, 0}));
+}
+
+TEST(ImageTest, KeepsTheIndicesAndTheTransparencyOfAPalettePng) {
+  // With fewer than 17 entries the file would have fewer than 8 bits to a pixel.
+  std::vector<Rgba> palette(17, {10, 20, 30, kOpaque});
+  palette[1].alpha = 99;
+  const Bytes indices = {16, 1, 0};
+  png_image description = {.version = PNG_IMAGE_VERSION,
+                           .width = 3,
+                           .height = 1,
+                           .format = PNG_FORMAT_RGBA_COLORMAP,
+                           .colormap_entries = 17};
+  Bytes png(1000);
+  png_alloc_size_t size = png.size();
+  ASSERT_TRUE(png_image_write_to_memory(&description, png.data(), &size, 0, indices.data(), 0,
+                                        PaletteBytes(palette).data()));
+
+  MemoryStream stream(png);
+  CPngImage image;
+  ASSERT_OK(image.Load(stream));
+  Bytes pixels(indices.size());
+  ASSERT_OK(image.ToIndexed({.size = image.Size()}, pixels));
+  EXPECT_TRUE(SameBytes(pixels, indices));
+  EXPECT_TRUE(SameBytes(PaletteBytes(image.GetPalette()), PaletteBytes(palette)));
 }
 
 TEST(ImageTest, RefusesDamagedFiles) {

@@ -63,8 +63,9 @@ HRESULT CPhotoSetSequence::FitDisplaySize(Display* display) {
   PictureShape photo;
   RETURN_IF_FAILED(m_photoSet->GetImageSize(m_index, &photo.width, &photo.height, &photo.aspectX,
                                             &photo.aspectY));
-  if (photo.width == 0 || photo.height == 0 || photo.aspectX == 0 || photo.aspectY == 0)
+  if (photo.width == 0 || photo.height == 0 || photo.aspectX == 0 || photo.aspectY == 0) {
     return S_OK;
+  }
 
   const bool pal = m_format.codedStandard != VideoStandard::k2997;
   display->size = FitPicture(

@@ -82,8 +82,9 @@ void CSubpicProviderSource::SetTimes(const SubPicInfo& info) {
 }
 
 HRESULT CSubpicProviderSource::CopyReadyUnit(const SubPicInfo& info) {
-  if (!info.pUnit || info.nUnitBytes < 1 || info.nUnitBytes > kMaxReadyUnitBytes)
+  if (!info.pUnit || info.nUnitBytes < 1 || info.nUnitBytes > kMaxReadyUnitBytes) {
     return E_INVALIDARG;
+  }
   if (!m_writer.IsHd() && info.nUnitBytes > kMaxDvdUnitBytes) return ORV_E_TOO_LARGE;
   m_readyUnit.assign(info.pUnit, info.pUnit + info.nUnitBytes);
   return S_OK;
