@@ -179,7 +179,7 @@ TEST(StillTest, AVobsPhotosFollowItsShapeAndRate) {
   } kCases[] = {
       {PhotoFormat::OfVob(0x01, VideoStandard::k25, true), {540, 576}, 25, 3},
       {PhotoFormat::OfVob(0x01, VideoStandard::k2997, true), {540, 480}, 30, 4},
-      {PhotoFormat::OfVob(0xC1, VideoStandard::k5994, true), {960, 720}, 60, 7},
+      {PhotoFormat::OfVob(0xC1, VideoStandard::k5994, true), {960, 720}, 30, 7},
   };
   for (const auto& [format, fitted, frames, frameRateCode] : kCases) {
     FakePhotoSet photos({FakePhotoSet::Photo()});

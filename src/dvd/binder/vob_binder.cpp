@@ -100,10 +100,8 @@ HRESULT CVobBinder::BindSingle(size_t index, ProgressShares& shares) {
     return BindStill(picture, index, share);
   }
   if (vob.sourceKind == VobSourceKind::kPhotoSet) {
-    PhotoFormat format = PhotoFormat::OfVob(vob.videoKind, vob.standard, vob.video.wide);
-    // Stills are multiplexed at the single rate, also those of 720 lines.
-    format.timingStandard = IsPalFamily(vob.standard) ? VideoStandard::k25 : VideoStandard::k2997;
-    CPhotoSetSequence photos(vob.photoSet.Get(), format);
+    CPhotoSetSequence photos(vob.photoSet.Get(),
+                             PhotoFormat::OfVob(vob.videoKind, vob.standard, vob.video.wide));
     RETURN_IF_FAILED(photos.Reset(vob.videoKind));
     return BindStill(photos, index, share);
   }

@@ -11,16 +11,12 @@ constexpr uint8_t k720LineKind = 0x40;
 /// What a negative duration stands for.
 constexpr int32_t kEndlessSeconds = 2000;
 
-constexpr uint32_t WholeFramesPerSecond(VideoStandard standard) {
-  if (standard == VideoStandard::k2997) return 30;
-  if (standard == VideoStandard::k25) return 25;
-  return standard == VideoStandard::k5994 ? 60 : 50;
-}
-
 }  // namespace
 
 PhotoFormat PhotoFormat::OfVob(uint8_t videoKind, VideoStandard standard, bool wide) {
-  PhotoFormat format = {.codedStandard = standard, .timingStandard = standard, .widePixels = wide};
+  // Stills are multiplexed at the single rate, also those of 720 lines.
+  PhotoFormat format = {
+      .codedStandard = standard, .framesPerSecond = TableFrameRate(standard), .widePixels = wide};
   if (videoKind & kHighDefinitionKind) {
     format.frameSize = videoKind & k720LineKind ? FrameSize::k1280x720 : FrameSize::k1920x1080;
   }
@@ -101,8 +97,7 @@ HRESULT CPhotoSetSequence::GetDurationFrames(int32_t seconds, uint32_t* frames) 
     RETURN_IF_FAILED(m_photoSet->GetDuration(m_index, &hostSeconds, &unused1, &unused2));
     seconds = hostSeconds;
   }
-  *frames =
-      (seconds < 0 ? kEndlessSeconds : seconds) * WholeFramesPerSecond(m_format.timingStandard);
+  *frames = (seconds < 0 ? kEndlessSeconds : seconds) * m_format.framesPerSecond;
   return S_OK;
 }
 

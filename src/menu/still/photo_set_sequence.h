@@ -13,10 +13,10 @@ struct PhotoFormat {
   static PhotoFormat OfVob(uint8_t videoKind, VideoStandard standard, bool wide);
 
   FrameSize frameSize = FrameSize::kStandard;
-  VideoStandard codedStandard = {};   // gives the frame rate in the stills' headers
-  VideoStandard timingStandard = {};  // gives the frames per second of their durations
-  bool widePixels = false;            // photos are fitted to a 16:9 screen
-  bool wideHeader = false;            // the stills' headers say 16:9
+  VideoStandard codedStandard = {};  // gives the frame rate in the stills' headers
+  uint32_t framesPerSecond = 0;      // in which their durations are counted
+  bool widePixels = false;           // photos are fitted to a 16:9 screen
+  bool wideHeader = false;           // the stills' headers say 16:9
 };
 
 /// Has the host draw its photos one by one, each fitted to the frame, and codes them.

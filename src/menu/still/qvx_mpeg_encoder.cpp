@@ -13,11 +13,11 @@ VideoStandard SingleRateStandard(uint32_t flags) {
 
 PhotoFormat PhotoFormatOf(uint32_t flags) {
   PhotoFormat format = {.codedStandard = SingleRateStandard(flags),
-                        .timingStandard = SingleRateStandard(flags),
+                        .framesPerSecond = TableFrameRate(SingleRateStandard(flags)),
                         .wideHeader = (flags & ZSTILL_WIDE) != 0};
   if (flags & ZSTILL_HD) {
     format.frameSize = flags & ZSTILL_720_LINES ? FrameSize::k1280x720 : FrameSize::k1920x1080;
-    format.timingStandard = flags & ZSTILL_625_50 ? VideoStandard::k50 : VideoStandard::k5994;
+    format.framesPerSecond *= 2;
   }
   return format;
 }
