@@ -12,18 +12,6 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-/// A host object that outlives the engine's use of it, and so need not count references.
-template <class Interface>
-class LongLived : public Interface {
- public:
-  HRESULT ORVALT_CALL QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == orvalt::IidOf<Interface>() ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG ORVALT_CALL AddRef() override { return 2; }
-  ULONG ORVALT_CALL Release() override { return 1; }
-};
-
 const char* StageName(uint32_t stage) {
   switch (stage) {
     case ZSTAGE_MUX:

@@ -19,6 +19,18 @@ orvalt::ComPtr<Interface> Create(REFCLSID clsid) {
   return object;
 }
 
+/// A host object that outlives the engine's use of it, and so need not count references.
+template <class Interface>
+class LongLived : public Interface {
+ public:
+  HRESULT ORVALT_CALL QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || iid == orvalt::IidOf<Interface>() ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG ORVALT_CALL AddRef() override { return 2; }
+  ULONG ORVALT_CALL Release() override { return 1; }
+};
+
 using Arguments = std::vector<std::string>;
 
 /// Removes "`name` VALUE" from the arguments and gives the value; empty when it is not there.

@@ -58,7 +58,7 @@ TEST(Dll, ExportsTheFourEntryPointsAndImportsOnlySystemLibraries) {
   EXPECT_EQ(DescribeDll(R"(sed -n '/Ordinal.Name Pointer. Table/,/^$/s/^\t\[.*\] //p')"),
             "DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer\n");
   EXPECT_EQ(DescribeDll(R"(sed -n 's/.*DLL Name: //p' | tr A-Z a-z | sort | xargs)"),
-            "advapi32.dll kernel32.dll msvcrt.dll oleaut32.dll shell32.dll shlwapi.dll "
+            "advapi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll "
             "version.dll\n");
 }
 

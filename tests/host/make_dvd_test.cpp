@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+
+#include "support/command.h"
+#include "support/engine.h"
+#include "support/media.h"
+#include "support/vob_checker.h"
+
+namespace orvalt::test {
+namespace {
+
+using testing::HasSubstr;
+
+/// Two videos that need a title set each.
+std::string MakeDvdCommand(const std::string& options, const std::string& folder) {
+  return ExampleCommand("make-dvd") + " " + options + " " + Quote(folder) + " " +
+         Quote(DvdVideo(Tv::kNtsc)) + " " + Quote(DvdVideo(Tv::kNtsc, 2, "-aspect 16:9"));
+}
+
+TEST(MakeDvd, TitlesPlayOneAfterTheOther) {
+  const TempFolder folder;
+  const std::string disc = folder / "new/disc";
+  MustRun(MakeDvdCommand("--audio " + Quote(Tone("ac3")), disc));
+  EXPECT_EQ(VobFaults(disc), "");
+  EXPECT_THAT(MustRun("dvd-read " + Quote(disc)), HasSubstr("16:9, audio ac3 2ch"));
+  EXPECT_EQ(MustRun("dvd-play " + Quote(disc) + " until-stop"),
+            "title 1 chapter 1 cell 1 vob 1\n> until-stop\ntitle 2 chapter 1 cell 1 vob 1\nstop\n");
+}
+
+TEST(MakeDvd, MenuHasAButtonForEachTitle) {
+  const TempFolder folder;
+  MustRun(MakeDvdCommand("--menu " + Quote(SmoothBmp(720, 480)), folder.Path()));
+  MustRun("dvd-read " + Quote(folder.Path()));
+  EXPECT_EQ(
+      MustRun("dvd-play " + Quote(folder.Path()) + " until-buttons right activate until-menu"),
+
+      "vmgm cell 1 vob 1\nbuttons 2, selected 1\n> until-buttons\n"
+      "> right\nselected 2\n> activate\ntitle 2 chapter 1 cell 1 vob 1\n"
+      "> until-menu\nvmgm cell 1 vob 1\nbuttons 2, selected 2\n");
+}
+
+TEST(MakeDvd, SaysWhyItFails) {
+  const TempFolder folder;
+  const auto [status, output] = RunCommand(MakeDvdCommand("--audio missing.ac3", folder / "disc"));
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(output, HasSubstr("missing.ac3"));
+  EXPECT_THAT(output, HasSubstr("ORV_E_OPEN"));
+  EXPECT_FALSE(Exists(folder / "disc"));
+  EXPECT_THAT(MustRun(ExampleCommand("make-dvd") + " --help"), HasSubstr("Usage: make-dvd"));
+}
+
+}  // namespace
+}  // namespace orvalt::test
