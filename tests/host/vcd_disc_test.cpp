@@ -177,6 +177,27 @@ TEST(VcdImage, CarriesTheHostsFilesAroundTheSystemFiles) {
   EXPECT_TRUE(SameFolders(host.folder / "read/extras", extras));
 }
 
+TEST(VcdImage, RefusesAHostFileUnderTheNameOfASegment) {
+  const VcdHost host(CdKind::kVcd);
+  constexpr ULONG kSegmentDirectory = 2;  // until a build sorts the root
+  IDiscDirectory* segments = nullptr;
+  ASSERT_OK(RootOf(host).GetSubDirectory(kSegmentDirectory, &segments));
+  // At a constant rate each menu fills two items, so the second is named for the third.
+  const std::string picture = SmoothBmp(720, 576);
+  const std::string audio = CdAudio();
+  ZVCD_MENU menu = MenuOf(picture);
+  menu.pszAudioFile = audio.c_str();
+  ASSERT_OK(host->AddMenu(&menu));
+  ASSERT_OK(host->AddMenu(&menu));
+  EXPECT_THAT(MustRun("7z l " + host.Build(ZVCD_BUILD_STRICT_CBR).WriteIso(host.folder)),
+              HasSubstr("SEGMENT/ITEM0003.DAT"));
+
+  ASSERT_OK(host.TryBuild());  // names the second menu's file ITEM0002.DAT again
+  ASSERT_OK(segments->AddFileA(audio.c_str(), "ITEM0003.DAT", nullptr, nullptr, nullptr));
+  EXPECT_RESULT(host.TryBuild(ZVCD_BUILD_STRICT_CBR), ORV_E_INCONSISTENT);
+  EXPECT_FALSE(Exists(host.imagePath));
+}
+
 TEST(VcdImage, StopsAtAnyReportAndLeavesNoImage) {
   const VcdHost host(CdKind::kVcd);
   DescribeDisc(host, CdKind::kVcd, Tv::kNtsc);

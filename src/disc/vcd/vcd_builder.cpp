@@ -123,8 +123,7 @@ HRESULT CVcdBuilder::DescribeMpegArea(Job& job) {
     job.files.SetSearchFiles(job.searchBytes.size(), job.tracksBytes.size());
   }
   job.files.SetTrackExtents(tracks);
-  job.files.SetSegmentFiles(job.contents.segments);
-  return S_OK;
+  return job.files.SetSegmentFiles(job.contents.segments);
 }
 
 HRESULT CVcdBuilder::WriteDataArea(Job& job) {

@@ -83,13 +83,17 @@ void VcdFiles::SetTrackExtents(std::span<const WrittenTrack> tracks) {
   for (CDiscEntry* file : m_trackFiles) SetExtent(*file, tracks[file->xaFileNumber - 1].sectors);
 }
 
-void VcdFiles::SetSegmentFiles(std::span<const WrittenSegment> segments) {
-  // Numbers only grow, so from the back no two files ever share a name.
+HRESULT VcdFiles::SetSegmentFiles(std::span<const WrittenSegment> segments) {
+  // Numbers only grow, so from the back a name can be taken only by an item of the host's.
   for (size_t i = segments.size(); i-- > 0;) {
     CDiscEntry& file = *m_segmentFiles[i];
-    file.Parent()->Rename(file, SegmentName(segments[i].firstItem));
+    const std::string name = SegmentName(segments[i].firstItem);
+    const CDiscEntry* holder = file.Parent()->FindByIsoName(name);
+    if (holder && holder != &file) return NameIsTaken(name.c_str());
+    file.Parent()->Rename(file, name);
     SetExtent(file, segments[i].sectors);
   }
+  return S_OK;
 }
 
 void VcdFiles::SetSearchFiles(size_t searchBytes, size_t tracksBytes) {

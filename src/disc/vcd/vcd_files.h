@@ -28,8 +28,8 @@ class VcdFiles {
   uint32_t ContinuationSector() const { return m_continuationSector; }
 
   void SetTrackExtents(std::span<const WrittenTrack> tracks);
-  /// Also names each file for its first segment item.
-  void SetSegmentFiles(std::span<const WrittenSegment> segments);
+  /// Also names each file for its first segment item, and so can find a name taken too.
+  [[nodiscard]] HRESULT SetSegmentFiles(std::span<const WrittenSegment> segments);
   /// Super Video CD: SEARCH.DAT follows the PSD, and TRACKS.SVD follows that.
   void SetSearchFiles(size_t searchBytes, size_t tracksBytes);
 
