@@ -19,8 +19,9 @@ constexpr VcdLinkTarget kInherit = {ZVCD_LINK_INHERIT, 0, 0};
 Words WordsAt(const CdImage& image, uint32_t sector, size_t offset, size_t count) {
   const Bytes bytes = BytesAt(image, sector, offset, 2 * count);
   Words words;
-  for (size_t i = 0; i < count; ++i)
+  for (size_t i = 0; i < count; ++i) {
     words.push_back(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+  }
   return words;
 }
 
@@ -140,6 +141,19 @@ TEST(VcdLists, MayFillHalfAMegabyte) {
   EXPECT_TRUE(image.CheckSectors());
 
   ASSERT_OK(host->AddPlayList(&list));
+  EXPECT_RESULT(host.TryBuild(), ORV_E_PSD_TOO_LARGE);
+}
+
+TEST(VcdLists, MayUseEveryLidUnlessTheEndListNeedsOne) {
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({CdVideo(CdKind::kVcd, Tv::kNtsc)}));
+  const std::vector items = {ToEntry(1)};
+  ZVCD_PLAYLIST list = PlayListOf(items);
+  for (int lid = 2; lid <= 32767; ++lid) ASSERT_OK(host->AddPlayList(&list));
+  EXPECT_EQ(WordsAt(host.Build(), kLot + 31, 2046, 1), Words{32766 * 2});
+
+  list.nextTarget = ToItem(ZVCD_KIND_END);
+  ASSERT_OK(host->SetPlayList(0, &list));
   EXPECT_RESULT(host.TryBuild(), ORV_E_PSD_TOO_LARGE);
 }
 

@@ -18,7 +18,6 @@ constexpr uint8_t kSharpStill = 0xE2;
 constexpr uint8_t kAudio = 0xC0;
 /// The first whole second after the system files.
 constexpr uint32_t kFirstSegment = 225;
-constexpr size_t kPackBytes = 2324;
 
 /// The number of segment items in INFO, then their content bytes.
 Bytes SegmentContents(const CdImage& image) {
@@ -122,7 +121,7 @@ TEST(VcdMenu, ShowsEachHostPageFittedToTheFrame) {
   EXPECT_TRUE(SameBytes(first.Elementary(kAudio), LoadBytes(CdAudio())));
   EXPECT_THAT(DecodingTimes(second, kStill),
               ElementsAre((second.Packets(kStill).size() + 1) * 600));
-  EXPECT_EQ(second.Stream().size() / kPackBytes, second.Packets(kStill).size() + 2);
+  EXPECT_EQ(second.Stream().size() / kCdPackBytes, second.Packets(kStill).size() + 2);
   const Bytes luminance = Decode(host, second, kStill);
   EXPECT_NEAR(luminance.at(10 * 704 + 352), 0, 3);
   EXPECT_NEAR(luminance.at(240 * 704 + 352), 90, 3);

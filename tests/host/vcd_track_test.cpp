@@ -3,6 +3,7 @@
 
 #include "support/cd_packs.h"
 #include "support/command.h"
+#include "support/header_builder.h"
 #include "support/vcd_host.h"
 
 namespace orvalt::test {
@@ -13,14 +14,8 @@ using testing::Not;
 
 constexpr uint8_t kVideo = 0xE0;
 constexpr uint8_t kAudio = 0xC0;
-constexpr size_t kPackBytes = 2324;
 constexpr uint32_t kMargin = 30;
 const Bytes kEndCode = {0, 0, 1, 0xB7};
-
-Bytes Joined(Bytes first, const Bytes& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
 
 /// The sector of an entry, from the BCD address in ENTRIES.
 uint32_t EntrySector(const CdImage& image, size_t entry) {
@@ -78,8 +73,8 @@ TEST_P(VcdRemux, GivesBackItsSourcesInTime) {
 
   const std::string path = host.folder.Write("track.mpg", track.Stream());
   EXPECT_EQ(DecodeErrors(path), "");
-  EXPECT_TRUE(
-      SameBytes(Extract(path, "-map 0:v -c copy -f rawvideo"), Joined(LoadBytes(video), kEndCode)));
+  EXPECT_TRUE(SameBytes(Extract(path, "-map 0:v -c copy -f rawvideo"),
+                        Joined({LoadBytes(video), kEndCode})));
   if (audio.empty()) return;
   EXPECT_TRUE(SameBytes(Extract(path, "-map 0:a -c copy -f mp2"), LoadBytes(audio)));
   EXPECT_EQ(track.Packets(kAudio)[0].sector, image.TrackStarts()[1] + kMargin + 6);
@@ -120,7 +115,7 @@ TEST(VcdTrack, BeginsWithSystemHeadersAndMarksEachSector) {
   EXPECT_TRUE(SameBytes(BytesAt(image, first + 1, 21, 12),
                         Bytes{0x05, 0xE0, 0xFF, 0xC0, 0xC0, 32,  // constrained, one audio
                               0, 0, 1, 0xBE, 0x08, 0xDF}));      // up to byte 2304
-  const auto packs = uint32_t(CdPacks::OfTitle(image, 1).Stream().size() / kPackBytes);
+  const auto packs = uint32_t(CdPacks::OfTitle(image, 1).Stream().size() / kCdPackBytes);
   using Subheader = CdImage::Subheader;
   EXPECT_EQ(image.SubheaderOf(first - 1), (Subheader{1, 0, 0x60, 0}));
   EXPECT_EQ(image.SubheaderOf(first), (Subheader{1, 1, 0x62, 0x0F}));
@@ -137,12 +132,12 @@ TEST(VcdTrack, GivesEveryGopASequenceHeaderAndKeepsOneEndCode) {
   Bytes source = video;
   source.insert(source.begin() + headers[2], kEndCode.begin(), kEndCode.end());
   source.erase(source.begin() + headers[1], source.begin() + gops[1]);
-  source = Joined(Joined(Bytes(7, 0), source), kEndCode);
+  source = Joined({Bytes(7, 0), source, kEndCode});
 
   const VcdHost host(CdKind::kSvcd);
   ASSERT_OK(host.AddTitle({host.folder.Write("source.m2v", source)}));
   const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
-  EXPECT_TRUE(SameBytes(track.Elementary(kVideo), Joined(video, kEndCode)));
+  EXPECT_TRUE(SameBytes(track.Elementary(kVideo), Joined({video, kEndCode})));
   for (const CdPacket& packet : track.Packets(kVideo)) {
     EXPECT_THAT(StartCodesIn(packet.payload, 0xB3), testing::Each(0U));
   }
@@ -160,7 +155,7 @@ TEST(VcdTrack, CopiesAReadyStreamUnlessToldToRemultiplexIt) {
     EXPECT_THAT(log.Text(), HasSubstr("Title 1 uses original"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("CZ")));
     EXPECT_TRUE(
-        SameBytes(image.UserData(465 + kMargin, uint32_t(source.size() / kPackBytes)), source));
+        SameBytes(image.UserData(465 + kMargin, uint32_t(source.size() / kCdPackBytes)), source));
 
     const CdPacks original = CdPacks::OfTitle(image, 1);
     const CdPacks remuxed = CdPacks::OfTitle(image, 2);
@@ -171,7 +166,7 @@ TEST(VcdTrack, CopiesAReadyStreamUnlessToldToRemultiplexIt) {
     EXPECT_EQ(audioLag(remuxed), audioLag(original));
     EXPECT_TRUE(SameBytes(remuxed.Elementary(kAudio), original.Elementary(kAudio)));
     EXPECT_TRUE(
-        SameBytes(remuxed.Elementary(kVideo), Joined(original.Elementary(kVideo), kEndCode)));
+        SameBytes(remuxed.Elementary(kVideo), Joined({original.Elementary(kVideo), kEndCode})));
 
     EXPECT_TRUE(
         SameBytes(CdPacks::OfTitle(host.Build(ZVCD_BUILD_REMUX), 1).Stream(), remuxed.Stream()));
@@ -188,11 +183,11 @@ TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
   const std::string riff = std::string("RIFF????CDXAfmt ") + std::string(28, '\0');
   Bytes cdxa(riff.begin(), riff.end());
   Bytes packed;
-  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kPackBytes;
+  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kCdPackBytes;
        ++sector) {
     cdxa.insert(cdxa.end(), first.RawSector(sector).begin(), first.RawSector(sector).end());
     const bool isAudio = first.SubheaderOf(sector).coding == 0x7F && sector > 465 + kMargin + 1;
-    packed = Joined(packed, BytesAt(first, sector, 0, isAudio ? 2304 : kPackBytes));
+    packed = Joined({packed, BytesAt(first, sector, 0, isAudio ? 2304 : kCdPackBytes)});
   }
   const std::string cdxaFile = host.folder.Write("avseq.dat", cdxa);
   const LogCapture log;
@@ -231,6 +226,29 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
   EXPECT_TRUE(joined.CheckTiming(3003));
   EXPECT_EQ(joined.Elementary(kAudio).size(),
             2 * Extract(stream, "-map 0:a -c copy -f mp2").size());
+}
+
+TEST(VcdTrack, LogsTheDamageInASourceAndCarriesOn) {
+  const Bytes stream = LoadBytes(CdStream(CdKind::kVcd));
+  Bytes relabelled = stream;
+  Bytes unmarked = stream;
+  for (const size_t picture : StartCodesIn(stream, 0x00)) {
+    if ((stream[picture + 5] >> 3 & 7) != 3) continue;
+    relabelled[picture + 5] ^= 1 << 3;  // a B picture becomes a P picture without a DTS
+    unmarked[picture + 3] = 0xB2;       // or user data, so that its PTS finds no picture
+  }
+  const Bytes audio = Joined({LoadBytes(CdAudio()), Bytes(100, 0), LoadBytes(CdAudio())});
+
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({host.folder.Write("relabelled.mpg", relabelled)}));
+  ASSERT_OK(host.AddTitle({host.folder.Write("unmarked.mpg", unmarked)},
+                          host.folder.Write("gap.mp2", audio)));
+  const CdImage image = host.Build(ZVCD_BUILD_REMUX);
+  EXPECT_THAT(log.Text(), HasSubstr("CZvcdMpeg1Mux: source frame type mismatch at src_pts"));
+  EXPECT_THAT(log.Text(), HasSubstr("CZvcdMpegMux: source PTS skipped"));
+  EXPECT_THAT(log.Text(), HasSubstr("CZvcdMpegMux: audio frame error"));
+  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 2).Elementary(kAudio), audio));
 }
 
 TEST(VcdTrack, PutsEntriesOnTheNearestGop) {
@@ -280,14 +298,14 @@ TEST(VcdTrack, RefusesSourcesThatDoNotFit) {
   EXPECT_RESULT(VcdHost(CdKind::kSvcd).AddTitle({video}), ORV_E_VIDEO_UNUSABLE);
 
   Bytes brokenStream = LoadBytes(CdStream(CdKind::kVcd));
-  brokenStream.insert(brokenStream.end() - 20 * kPackBytes, 0xFF);
+  brokenStream.insert(brokenStream.end() - 20 * kCdPackBytes, 0xFF);
   const struct {
     std::string path;
     HRESULT result;
   } cases[] = {
       {host.folder.Write("broken.mpg", brokenStream), ORV_E_NOT_PROGRAM_STREAM},
       {CdVideo(CdKind::kVcd, Tv::kNtsc, 1, "-r 24000/1001"), ORV_E_VIDEO_UNUSABLE},
-      {host.folder.Write("huge.m1v", Joined(LoadBytes(video), Bytes(0x80000, 0xFF))),
+      {host.folder.Write("huge.m1v", Joined({LoadBytes(video), Bytes(0x80000, 0xFF)})),
        ORV_E_VIDEO_UNUSABLE},
   };
   for (const auto& [path, result] : cases) {

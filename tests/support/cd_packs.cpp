@@ -11,8 +11,6 @@ using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
 
-constexpr size_t kPackBytes = 2324;
-
 uint64_t Bits(std::span<const uint8_t> bytes, size_t first, size_t count) {
   uint64_t value = 0;
   for (size_t bit = first; bit < first + count; ++bit) {
@@ -84,7 +82,7 @@ AssertionResult CheckUnits(const std::vector<CdPacket>& packets, const std::vect
   for (const CdPacket& packet : packets) {
     while (current + 1 < units.size() && units[current].end <= offset) ++current;
     const double origin = double(packets[0].dts.value());
-    const double arrival = double(packet.scr) + kPackBytes * 90000.0 / (packet.muxRate * 50);
+    const double arrival = double(packet.scr) + kCdPackBytes * 90000.0 / (packet.muxRate * 50);
     if (arrival > origin + units[current].decoding) {
       return AssertionFailure() << "sector " << packet.sector << " comes too late";
     }
@@ -152,7 +150,7 @@ AssertionResult CdPacks::CheckTiming(uint32_t pictureTicks) const {
   for (size_t i = 1; i < m_packets.size(); ++i) {
     const CdPacket& before = m_packets[i - 1];
     const CdPacket& packet = m_packets[i];
-    const uint64_t bytes = uint64_t{packet.sector - before.sector} * kPackBytes;
+    const uint64_t bytes = uint64_t{packet.sector - before.sector} * kCdPackBytes;
     if (packet.scr + 1 < before.scr + bytes * 90000 / (before.muxRate * 50)) {
       return AssertionFailure() << "sector " << packet.sector << " comes too soon";
     }

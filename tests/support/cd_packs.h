@@ -7,6 +7,8 @@
 
 namespace orvalt::test {
 
+inline constexpr size_t kCdPackBytes = 2324;
+
 struct CdPacket {
   uint32_t sector = 0;
   uint32_t muxRate = 0;

@@ -41,7 +41,8 @@ uint8_t LoopByte(const Record& record) {
 }
 
 uint8_t BaseSelectionOr(int32_t base, uint8_t fallback) {
-  return base >= 1 && base <= 99 ? static_cast<uint8_t>(base) : fallback;
+  constexpr int32_t kMaxSelectionNumber = 99;
+  return base >= 1 && base <= kMaxSelectionNumber ? static_cast<uint8_t>(base) : fallback;
 }
 
 void Override(VcdLinkTarget& inherited, const VcdLinkTarget& own) {

@@ -79,6 +79,7 @@ HRESULT TrackWriter::WritePacks(CVcdSectorSource& source, uint8_t fileNumber) {
     more = source.GetNextSector(packs[current ^ 1], &kind);
     if (more == S_FALSE) subheader.submode |= kSubmodeEndOfRecord;
     RETURN_IF_FAILED(m_image.WriteForm2Sector(m_image.NextSector(), subheader, packs[current]));
+    // Reports go on past the estimate, so that the host can cancel up to the last pack.
     if (++m_packsDone % kPacksPerReport == 0) {
       RETURN_IF_FAILED(m_progress.Report(Percent(m_packsDone, m_packsExpected)));
     }

@@ -46,6 +46,7 @@ constexpr CZvcdMpegMux::Rules kMpeg2Rules = {
 };
 
 constexpr uint32_t kMaxVideoBitRate = 10'000'000;
+constexpr uint32_t kVbvUnitKilobytes = 2;
 constexpr uint32_t kPackRateStep = 5;
 constexpr uint32_t kMuxRateUnitBytes = 50;
 constexpr int64_t kEarliestAudioPts = 5000;
@@ -117,7 +118,7 @@ void CZvcdMpegMux::SetRates(const MpegSequenceHeader& sequence) {
   if (m_format.system == MpegSystem::kMpeg1) m_scrStep = std::floor(m_scrStep);
 
   const uint32_t needed =
-      std::max(sequence.vbvBufferSizeValue * 2, m_rules.minVideoBufferKilobytes);
+      std::max(sequence.vbvBufferSizeValue * kVbvUnitKilobytes, m_rules.minVideoBufferKilobytes);
   const auto* bound = std::ranges::lower_bound(kVideoBufferKilobytes, needed);
   m_videoBufferKilobytes = bound == std::end(kVideoBufferKilobytes) ? needed : *bound;
 }
@@ -259,8 +260,9 @@ HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
 
   header->pts = Stamp(m_videoDts + reorderTicks);
   if (isAnchor) header->dts = Stamp(m_videoDts);
-  if (picture.type == PictureType::kI)
+  if (picture.type == PictureType::kI) {
     header->buffer = StdBuffer::Kilobytes(m_videoBufferKilobytes);
+  }
   m_videoDts += m_pictureTicks;
   if (m_sourceDts) *m_sourceDts += Stamp(m_pictureTicks);
   return S_OK;
