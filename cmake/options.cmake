@@ -33,5 +33,6 @@ if(ORVALT_SANITIZE)
     list(APPEND sanitizers -fsanitize=fuzzer-no-link)
   endif()
   target_compile_options(orvalt_options INTERFACE ${sanitizers})
-  target_link_options(orvalt_options INTERFACE ${sanitizers} -fuse-ld=gold)
+  target_link_options(orvalt_options INTERFACE ${sanitizers}
+    $<$<CXX_COMPILER_ID:GNU>:-fuse-ld=gold>)  # it links the large test programs sooner
 endif()
