@@ -24,6 +24,22 @@ std::string TextAt(const Bytes& image, size_t sector, size_t offset, size_t leng
   return std::string(reinterpret_cast<const char*>(&image.at(sector * kSector + offset)), length);
 }
 
+/// A VTI that lists advanced EVOBs by their names. An empty name is EVOB 7 of standard content.
+Bytes MakeVti(const std::vector<std::string>& names) {
+  Bytes vti(2 * kSector);
+  vti[191] = 1;  // the sector of the EVOB table
+  vti[kSector + 3] = uint8_t(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t offset = 8 + 4 * names.size() + 320 * i;
+    vti[kSector + 8 + 4 * i + 2] = uint8_t(offset >> 8);
+    vti[kSector + 8 + 4 * i + 3] = uint8_t(offset);
+    vti[kSector + offset] = names[i].empty() ? 0x10 : 0x20;
+    std::ranges::copy(names[i], &vti[kSector + offset + 2]);
+    vti[kSector + offset + 279] = 7;
+  }
+  return vti;
+}
+
 class DvdImage : public testing::Test {
  protected:
   DvdImage() { Start(); }
@@ -93,8 +109,7 @@ TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
     EXPECT_THAT(info, HasSubstr("numfiles=85\nnumdirs=13\n"));
     EXPECT_THAT(info, testing::Not(HasSubstr("Warning")));
     if (isHd) {
-      // It extracts everything, but then complains of the mirror's entry after the last file.
-      RunCommand("LC_ALL=C.UTF-8 7z x -tudf -o" + Quote(out / "udf") + " " + Quote(path));
+      ExtractUdf250With7z(path, out / "udf");
       EXPECT_TRUE(SameFolders(out / "udf", disc));
       continue;
     }
@@ -252,19 +267,7 @@ TEST_F(DvdImage, AScanTakesTheKnownFilesInTheirOrder) {
 }
 
 TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
-  constexpr size_t kRecords = 4;
-  Bytes vti(2 * kSector);
-  vti[191] = 1;  // the sector of the EVOB table
-  vti[kSector + 3] = kRecords;
-  const std::string names[kRecords] = {"HV001T01.EVO", "..\\..\\FILM.EVO", "PAIR.EVO", "PAIR.EVO"};
-  for (size_t i = 0; i < kRecords; ++i) {
-    const size_t offset = 8 + 4 * kRecords + 320 * i;
-    vti[kSector + 8 + 4 * i + 2] = uint8_t(offset >> 8);
-    vti[kSector + 8 + 4 * i + 3] = uint8_t(offset);
-    vti[kSector + offset] = i == 0 ? 0x10 : 0x20;
-    std::ranges::copy(names[i], &vti[kSector + offset + 2]);
-    vti[kSector + offset + 279] = 7;  // the EVOB's number
-  }
+  const Bytes vti = MakeVti({"", "..\\..\\FILM.EVO", "PAIR.EVO", "PAIR.EVO"});
   const std::vector<std::string> all = {
       "HVA00001.VTI", "HVS00007.MAP", "FILM.MAP",     "PAIR.MAP", "FILM.EVO",
       "PAIR.EVO",     "HVA00001.BUP", "HVS00007.BUP", "FILM.BUP", "PAIR.BUP"};
@@ -287,6 +290,31 @@ TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
   }
 }
 
+#ifndef _WIN32  // these names exceed the paths of Windows
+TEST_F(DvdImage, AnEvobNameIsRecordedWholeOrRefused) {
+  const struct {
+    uint32_t flags;
+    size_t longestName;
+  } cases[] = {{ZDVD_IMAGE_HD_DVD, 254}, {0, 213}, {ZDVD_IMAGE_JOLIET, 105}};
+  for (const auto& [flags, longestName] : cases) {
+    SCOPED_TRACE(flags);
+    const auto writeWith = [&](const std::string& name) {
+      MakeFiles("HVDVD_TS", {name});
+      folder.Write("disc/HVDVD_TS/HVA00001.VTI", MakeVti({name}));
+      Start();
+      Must(Scan(ZDVD_SCAN_HVDVD_TS));
+      return Write(flags);
+    };
+    const std::string name = std::string(longestName - 4, 'N') + ".EVO";
+    ASSERT_OK(writeWith(name));
+    EXPECT_RESULT(writeWith("N" + name), ORV_E_INCONSISTENT);
+    const TempFolder out;
+    MustRun("udf-extract " + Quote(path) + " " + Quote(out / "x"));
+    EXPECT_EQ(LoadText(out / ("x/HVDVD_TS/" + name)), name);
+  }
+}
+#endif
+
 TEST_F(DvdImage, BdmvIsTakenWholeUnderUpperCaseNames) {
   EXPECT_RESULT(Scan(ZDVD_SCAN_BDMV), E_FAIL);
   MakeFiles("BDMV", {"index.bdmv", "Stream/00001.m2ts"});
@@ -297,6 +325,8 @@ TEST_F(DvdImage, BdmvIsTakenWholeUnderUpperCaseNames) {
   ASSERT_OK(Write(ZDVD_IMAGE_HD_DVD));
   MustRun("udf-extract " + Quote(path) + " " + Quote(folder / "out"));
   EXPECT_THAT(ListFiles(folder / "out"), ElementsAre("BDMV/INDEX.BDMV", "BDMV/STREAM/00001.M2TS"));
+  ExtractUdf250With7z(path, folder / "7z");
+  EXPECT_TRUE(SameFolders(folder / "7z", folder / "out"));
 }
 
 TEST_F(DvdImage, TheHostMayAddToAScannedFolderButNotTakeFromIt) {

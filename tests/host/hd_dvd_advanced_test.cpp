@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/command.h"
+#include "support/disc_tree.h"
 #include "support/evob_plan.h"
 #include "support/header_builder.h"
 #include "support/media.h"
@@ -318,6 +319,8 @@ TEST_F(AdvancedContent, ListsChainsBlocksAndStandardContentAndGoesIntoAnImage) {
   MustRun("udf-extract " + sources / "disc.iso " + extracted);
   EXPECT_EQ(ListFiles(extracted), ListFiles(project.Folder().Path()));
   EXPECT_TRUE(LoadTree(extracted) == firstBuild);
+  ExtractUdf250With7z(sources / "disc.iso", sources / "7z/");
+  EXPECT_TRUE(LoadTree(sources / "7z/") == firstBuild);
 }
 
 TEST_F(AdvancedContent, AnEvobNeverReplacesAFileOfTheStandardContent) {

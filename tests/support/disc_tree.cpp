@@ -49,4 +49,14 @@ void ExtractWith7z(const std::string& image, const std::string& type, const std:
   EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 }
 
+void ExtractUdf250With7z(const std::string& image, const std::string& folder) {
+  RunCommand("LC_ALL=C.UTF-8 7z x -tudf -o" + Quote(folder) + " " + Quote(image));
+
+  constexpr size_t kSector = 2048;
+  Bytes bytes = LoadBytes(image);
+  std::fill_n(&bytes.at(bytes.size() - 17 * kSector), 3 * kSector, 0);
+  const TempFolder scratch;
+  ExtractWith7z(scratch.Write("image", bytes), "udf", scratch / "files");
+}
+
 }  // namespace orvalt::test

@@ -23,5 +23,9 @@ std::string ContentsOf(const std::string& folder);
 
 /// Has 7z test and extract an image, as the `type` "iso" (Joliet if it is there) or "udf".
 void ExtractWith7z(const std::string& image, const std::string& type, const std::string& folder);
+/// Extracts the image as it is, for the caller to compare the files. 7z then reports an error,
+/// since it does not look for the last anchor behind the second volume recognition sequence; a copy
+/// without those three sectors must pass with no complaint.
+void ExtractUdf250With7z(const std::string& image, const std::string& folder);
 
 }  // namespace orvalt::test

@@ -84,6 +84,15 @@ class DvdImageWriter final : public ImageWriter {
 
 }  // namespace
 
-HRESULT WriteDvdImage(const ImageJob& job) { return DvdImageWriter(job).Run(); }
+HRESULT WriteDvdImage(const ImageJob& job) {
+  const bool hasJoliet = (job.flags & ZDVD_IMAGE_JOLIET) != 0;
+  for (const CDiscEntry* file : job.root.Directory()->AllFiles()) {
+    if (!FitsDvdDirRecord(*file, IsoTree::kIso) ||
+        (hasJoliet && !FitsDvdDirRecord(*file, IsoTree::kJoliet))) {
+      return ORV_E_INCONSISTENT;
+    }
+  }
+  return DvdImageWriter(job).Run();
+}
 
 }  // namespace orvalt

@@ -9,7 +9,6 @@
 namespace orvalt {
 namespace {
 
-constexpr int kMaxTitleSets = 99;
 constexpr int kMaxParts = 9;
 constexpr int kMaxHdTitleSets = 511;
 constexpr int kMaxHdParts = 99;
@@ -52,7 +51,7 @@ class FileLister {
 };
 
 void ListTitleSets(FileLister& files, const char* prefix, const char* extension) {
-  for (int set = 1; set <= kMaxTitleSets; ++set) {
+  for (int set = 1; set <= kMaxScannedTitleSets; ++set) {
     if (!files.Add(Format("%s_%02d_0.IFO", prefix, set))) return;
     files.AddParts(0, 1, kMaxParts,
                    [&](int part) { return Format("%s_%02d_%d.%s", prefix, set, part, extension); });

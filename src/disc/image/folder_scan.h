@@ -6,6 +6,9 @@
 
 namespace orvalt {
 
+/// Of VIDEO_TS, and of AUDIO_TS.
+inline constexpr int kMaxScannedTitleSets = 99;
+
 /// The two ways to name the standard-content files of an HD DVD.
 enum class HdNaming {
   kNumberFirst,  // HV001I01.IFO

@@ -83,7 +83,7 @@ HRESULT FileAreaLayout::Place(uint32_t firstSector) {
       if (file->scanSector && firstSector + *file->scanSector != next) return ORV_E_INCONSISTENT;
       file->startSector = static_cast<uint32_t>(next);
       next += file->Sectors();
-      if (file->size > CUdfWriter::kMaxFileBytes || next > kMaxSectors) return ORV_E_INCONSISTENT;
+      if (!CUdfWriter::CanRecord(*file) || next > kMaxSectors) return ORV_E_INCONSISTENT;
     }
   }
   first = firstSector;

@@ -24,7 +24,7 @@ struct FileAreaLayout {
   explicit FileAreaLayout(CDiscDirectory& root);
 
   /// Sets the start sectors. ORV_E_INCONSISTENT when the scanned files no longer follow each other,
-  /// so that their addresses would be wrong, or when UDF cannot record the sizes.
+  /// so that their addresses would be wrong, or when UDF cannot record a size or a name.
   [[nodiscard]] HRESULT Place(uint32_t firstSector);
 
   std::vector<CDiscEntry*> scannedFiles;

@@ -101,7 +101,7 @@ HRESULT ImageWriter::WriteFileSetAt(uint32_t sector) {
     if (entry->place == FixedPlace::kNone) RETURN_IF_FAILED(writeFileEntry(*entry));
     if (const CDiscDirectory* directory = entry->Directory()) {
       RETURN_IF_FAILED(
-          WriteTableAt(sector + directory->fidStreamBlock, m_udf.MakeDirFidStream(*directory)));
+          WriteTableAt(sector + directory->fidStreamBlock, m_udf.WriteDirFidStream(*directory)));
     }
   }
   return S_OK;

@@ -1,6 +1,7 @@
 #include "disc/image/layer_split.h"
 
 #include "disc/image/dvd_parser.h"
+#include "disc/image/folder_scan.h"
 #include "disc/image/table_file.h"
 #include "engine/loader/com_server_loader.h"
 #include "engine/log/auth_log.h"
@@ -133,7 +134,7 @@ const CDiscEntry* FindScanned(const CDiscDirectory& videoTs, const std::string& 
 
 /// The sector after the last title set.
 uint32_t VideoZoneEnd(const CDiscDirectory& videoTs, uint32_t imageSectors) {
-  for (int set = 99; set >= 1; --set) {
+  for (int set = kMaxScannedTitleSets; set >= 1; --set) {
     if (const CDiscEntry* bup = FindScanned(videoTs, Format("VTS_%02d_0.BUP", set))) {
       return static_cast<uint32_t>(bup->startSector + bup->Sectors());
     }

@@ -8,6 +8,7 @@ namespace orvalt {
 namespace {
 
 constexpr size_t kMaxRecordBytes = 255;
+constexpr size_t kBytesBeforeIdentifier = 33;
 constexpr size_t kCopyManagementBytes = 6;
 constexpr uint8_t kDirectoryFlag = 0x02;
 
@@ -21,7 +22,7 @@ enum class Identifier { kSelf, kParent, kName };
 
 int QuarterHours(const DiscFileTime& date) { return date.utcOffsetMinutes / 15; }
 
-void WriteIsoDate7(FieldWriter& out, const DiscFileTime& date) {
+void MakeIsoDate7(FieldWriter& out, const DiscFileTime& date) {
   out.U8(date.year - 1900).U8(date.month).U8(date.day);
   out.U8(date.hour).U8(date.minute).U8(date.second).U8(QuarterHours(date));
 }
@@ -35,8 +36,8 @@ size_t WriteIdentifier(FieldWriter& out, const CDiscEntry& entry, IsoTree tree, 
     out.Text(entry.IsoName());
     if (!entry.Directory()) out.Text(";1");
   } else {
-    WriteBigEndianUcs2(out, entry.JolietName());
-    if (!entry.Directory()) WriteBigEndianUcs2(out, ORVALT_WIDE(";1"));
+    CopyBigEndianUcs2(out, entry.JolietName());
+    if (!entry.Directory()) CopyBigEndianUcs2(out, ORVALT_WIDE(";1"));
   }
   const size_t length = out.Position() - start;
   out.Zeros(out.Position() % 2);
@@ -70,7 +71,7 @@ class DirRecord {
     uint8_t& recordLength = out.Take(1)[0];
     out.U8(0);  // length of the extended attribute record
     out.Both32(firstSector).Both32(bytes);
-    WriteIsoDate7(out, entry.date);
+    MakeIsoDate7(out, entry.date);
     out.U8(entry.Directory() ? kDirectoryFlag : 0)
         .U8(0)       // file unit size
         .U8(0)       // interleave gap
@@ -89,6 +90,14 @@ class DirRecord {
 };
 
 }  // namespace
+
+bool FitsDvdDirRecord(const CDiscEntry& file, IsoTree tree) {
+  std::vector<uint8_t> identifier;
+  FieldWriter out = FieldWriter::Appending(identifier);
+  const size_t identifierBytes = WriteIdentifier(out, file, tree, Identifier::kName);
+  return RoundUp(kBytesBeforeIdentifier + identifierBytes, 2) + kCopyManagementBytes <=
+         kMaxRecordBytes;
+}
 
 std::vector<uint8_t> MakeDirExtent(const CDiscDirectory& directory, IsoTree tree,
                                    IsoMedium medium) {
@@ -136,13 +145,13 @@ void WriteRootRecord(FieldWriter& out, const CDiscEntry& root, IsoTree tree) {
   out.Bytes(DirRecord(root, tree, Identifier::kSelf, std::nullopt).Bytes());
 }
 
-void WriteIsoDate17(FieldWriter& out, const DiscFileTime& date) {
+void MakeIsoDate17(FieldWriter& out, const DiscFileTime& date) {
   const std::string digits = Format("%04d%02d%02d%02d%02d%02d00", date.year, date.month, date.day,
                                     date.hour, date.minute, date.second);
   out.Text(digits, 16).U8(QuarterHours(date));
 }
 
-void WriteBigEndianUcs2(FieldWriter& out, WideStringView text) {
+void CopyBigEndianUcs2(FieldWriter& out, WideStringView text) {
   for (const WCHAR unit : text) out.Be16(unit);
 }
 

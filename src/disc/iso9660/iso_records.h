@@ -22,6 +22,10 @@ inline SectorRun& ExtentOf(CDiscDirectory& directory, IsoTree tree) {
   return tree == IsoTree::kIso ? directory.isoExtent : directory.jolietExtent;
 }
 
+/// Whether a DVD's directory record has room for the name of `file`. Only the names that a folder
+/// scan takes from a VTI can be too long, since they are used as they stand.
+bool FitsDvdDirRecord(const CDiscEntry& file, IsoTree tree);
+
 /// Whole sectors; no record crosses from one into the next.
 std::vector<uint8_t> MakeDirExtent(const CDiscDirectory& directory, IsoTree tree, IsoMedium medium);
 /// The records alone, of all directories in breadth-first order, which also numbers them.
@@ -31,7 +35,7 @@ std::vector<uint8_t> MakePathTable(std::span<CDiscDirectory* const> directories,
 /// The 34 bytes in a volume descriptor.
 void WriteRootRecord(FieldWriter& out, const CDiscEntry& root, IsoTree tree);
 /// The form of a volume descriptor; an empty date is "not specified".
-void WriteIsoDate17(FieldWriter& out, const DiscFileTime& date);
-void WriteBigEndianUcs2(FieldWriter& out, WideStringView text);
+void MakeIsoDate17(FieldWriter& out, const DiscFileTime& date);
+void CopyBigEndianUcs2(FieldWriter& out, WideStringView text);
 
 }  // namespace orvalt

@@ -89,7 +89,7 @@ Sector CIsoTreeWriter::MakeDescriptor(IsoTree tree, const VolumeNames& names,
       return;
     }
     FieldWriter field(out.Take(bytes));
-    WriteBigEndianUcs2(field, value.ToWide().substr(0, bytes / 2));
+    CopyBigEndianUcs2(field, value.ToWide().substr(0, bytes / 2));
   };
 
   WriteDescriptorHeader(out, isJoliet ? kSupplementary : kPrimary);
@@ -111,13 +111,13 @@ Sector CIsoTreeWriter::MakeDescriptor(IsoTree tree, const VolumeNames& names,
   text(isXa ? "" : "UNDEFINED", 128);  // volume set identifier
   text("", 3 * 128);                   // publisher, data preparer and application
   text(names.copyrightFile, 37);
-  text("", 2 * 37);                  // abstract and bibliographic files
-  WriteIsoDate17(out, m_root.date);  // creation
-  WriteIsoDate17(out, m_root.date);  // modification
-  WriteIsoDate17(out, {});           // expiration
-  WriteIsoDate17(out, {});           // effective
-  out.U8(1)                          // file structure version
-      .U8(0)                         // reserved
+  text("", 2 * 37);                 // abstract and bibliographic files
+  MakeIsoDate17(out, m_root.date);  // creation
+  MakeIsoDate17(out, m_root.date);  // modification
+  MakeIsoDate17(out, {});           // expiration
+  MakeIsoDate17(out, {});           // effective
+  out.U8(1)                         // file structure version
+      .U8(0)                        // reserved
       .Bytes(applicationUse);
   if (isXa) out.At(kXaSignatureOffset).Text("CD-XA001");
   return sector;

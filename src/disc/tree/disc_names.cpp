@@ -23,8 +23,9 @@ std::string_view FirstCharacter(std::string_view text) {
 std::string_view Truncate(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t kept = 0;
-  for (size_t next = 0; next <= limit; next += FirstCharacter(text.substr(next)).size())
+  for (size_t next = 0; next <= limit; next += FirstCharacter(text.substr(next)).size()) {
     kept = next;
+  }
   return text.substr(0, kept);
 }
 WideStringView Truncate(WideStringView text, size_t limit) {

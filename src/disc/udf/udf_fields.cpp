@@ -21,8 +21,9 @@ constexpr auto kCrcTable = [] {
 
 uint16_t UdfCrc16(std::span<const uint8_t> bytes) {
   uint16_t crc = 0;
-  for (const uint8_t byte : bytes)
+  for (const uint8_t byte : bytes) {
     crc = static_cast<uint16_t>(crc << 8 ^ kCrcTable[crc >> 8 ^ byte]);
+  }
   return crc;
 }
 
@@ -51,43 +52,44 @@ std::vector<uint8_t> MakeOstaCompressedUnicode(WideStringView text) {
   return bytes;
 }
 
-void UdfFieldWriter::OstaCharspec() { U8(0).Text("OSTA Compressed Unicode", 63); }
+void UdfFieldWriter::MakeOstaCharspec() { U8(0).Text("OSTA Compressed Unicode", 63); }
 
-void UdfFieldWriter::DString(WideStringView text, size_t width) {
+void UdfFieldWriter::PutDString(WideStringView text, size_t width) {
   const std::vector<uint8_t> bytes = MakeOstaCompressedUnicode(text);
   const size_t length = std::min(bytes.size(), width - 1);
   Bytes(std::span(bytes).first(length)).Zeros(width - 1 - length).U8(length);
 }
 
-void UdfFieldWriter::Timestamp(const DiscFileTime& date) {
+void UdfFieldWriter::MakeUdfTimestamp(const DiscFileTime& date) {
   Le16(date.valid << 12 | (date.utcOffsetMinutes & 0xFFF));  // type 1 is local time
   Le16(date.year).U8(date.month).U8(date.day).U8(date.hour).U8(date.minute).U8(date.second);
   Zeros(3);  // fractions of a second
 }
 
-void UdfFieldWriter::LongAd(uint32_t bytes, uint32_t block, uint16_t partition, uint32_t uniqueId) {
+void UdfFieldWriter::PutLongAd(uint32_t bytes, uint32_t block, uint16_t partition,
+                               uint32_t uniqueId) {
   Le32(bytes).Le32(block).Le16(partition).Le16(0 /* flags */).Le32(uniqueId);
 }
 
-void UdfFieldWriter::Regid(uint8_t flags, std::string_view identifier, uint64_t suffix) {
+void UdfFieldWriter::PutRegid(uint8_t flags, std::string_view identifier, uint64_t suffix) {
   U8(flags).Text(identifier, 23).Le64(suffix);
 }
 
-void UdfFieldWriter::MakerRegid() { Regid(0, "*Tavro Systems USA Inc.", 0); }
+void UdfFieldWriter::PutMakerRegid() { PutRegid(0, "*Tavro Systems USA Inc.", 0); }
 
-void UdfFieldWriter::DomainRegid() {
+void UdfFieldWriter::PutDomainRegid() {
   constexpr uint32_t kHardAndSoftWriteProtect = 3;
-  Regid(0, "*OSTA UDF Compliant",
-        kHardAndSoftWriteProtect << 16 | static_cast<uint16_t>(m_revision));
+  PutRegid(0, "*OSTA UDF Compliant",
+           kHardAndSoftWriteProtect << 16 | static_cast<uint16_t>(m_revision));
 }
 
-void UdfFieldWriter::NsrRegid() {
+void UdfFieldWriter::PutNsrRegid() {
   constexpr uint8_t kProtected = 2;
-  Regid(kProtected, m_revision < UdfRevision::k200 ? "+NSR02" : "+NSR03", 0);
+  PutRegid(kProtected, m_revision < UdfRevision::k200 ? "+NSR02" : "+NSR03", 0);
 }
 
-void UdfFieldWriter::UdfRegid(std::string_view identifier) {
-  Regid(0, identifier, static_cast<uint16_t>(m_revision));
+void UdfFieldWriter::PutUdfRegid(std::string_view identifier) {
+  PutRegid(0, identifier, static_cast<uint16_t>(m_revision));
 }
 
 }  // namespace orvalt

@@ -46,21 +46,21 @@ class UdfFieldWriter : public FieldWriter {
     MakeTag(m_descriptor.first(Position()), tag, m_revision, location);
   }
 
-  void OstaCharspec();
+  void MakeOstaCharspec();
   /// A field of `width` bytes whose last is the length; the text is cut to fit.
-  void DString(WideStringView text, size_t width);
-  void Timestamp(const DiscFileTime& date);
-  void LongAd(uint32_t bytes, uint32_t block, uint16_t partition, uint32_t uniqueId = 0);
+  void PutDString(WideStringView text, size_t width);
+  void MakeUdfTimestamp(const DiscFileTime& date);
+  void PutLongAd(uint32_t bytes, uint32_t block, uint16_t partition, uint32_t uniqueId = 0);
 
   // Entity identifiers.
-  void MakerRegid();
-  void DomainRegid();
-  void NsrRegid();
+  void PutMakerRegid();
+  void PutDomainRegid();
+  void PutNsrRegid();
   /// One of those that UDF defines, with the revision as its suffix.
-  void UdfRegid(std::string_view identifier);
+  void PutUdfRegid(std::string_view identifier);
 
  private:
-  void Regid(uint8_t flags, std::string_view identifier, uint64_t suffix);
+  void PutRegid(uint8_t flags, std::string_view identifier, uint64_t suffix);
 
   std::span<uint8_t> m_descriptor;
   UdfRevision m_revision;

@@ -12,6 +12,8 @@ constexpr uint64_t kExtentLengthLimit = 1U << 30;
 constexpr uint32_t kFullExtentBytes = kExtentLengthLimit - kSectorBytes;
 constexpr uint32_t kShortAdBytes = 8;
 constexpr uint32_t kLongAdBytes = 16;
+/// What a File Entry has room for, also in the long form.
+constexpr uint64_t kMaxExtents = 108;
 
 constexpr uint16_t kIcbLongAds = 0x0001;
 constexpr uint16_t kIcbFixedArchiveContiguous = 0x0230;
@@ -43,7 +45,7 @@ void PutEmptyAttribute(UdfFieldWriter& out, std::span<const uint8_t> space,
       .Zeros(3)   // reserved
       .Le32(kHeaderBytes + useBytes)
       .Le32(useBytes);
-  out.UdfRegid(identifier);
+  out.PutUdfRegid(identifier);
   out.Le16(std::accumulate(header.begin(), header.end(), 0)).Zeros(useBytes - 2);
 }
 
@@ -60,20 +62,25 @@ struct CUdfWriter::FileEntry {
   uint32_t uniqueId = 0;
 };
 
+bool CUdfWriter::CanRecord(const CDiscEntry& file) {
+  return file.size <= kMaxExtents * kFullExtentBytes &&
+         FileIdentifier(file, false).size() <= UINT8_MAX;
+}
+
 Sector CUdfWriter::MakeFsd(const CDiscEntry& root) const {
   Sector descriptor = {};
   UdfFieldWriter out(descriptor, m_volume.revision);
-  out.Timestamp(m_volume.date);
+  out.MakeUdfTimestamp(m_volume.date);
   out.Le16(3).Le16(3);  // interchange level, and its maximum
   out.Le32(1).Le32(1);  // character set list, and its maximum
   out.Le32(0).Le32(0);  // numbers of the file set and of this descriptor
-  out.OstaCharspec();
-  out.DString(m_volume.name, 128);  // logical volume identifier
-  out.OstaCharspec();
-  out.DString(m_volume.name, 32);  // file set identifier
-  out.Zeros(2 * 32);               // copyright and abstract files
-  out.LongAd(kSectorBytes, root.fileEntryBlock, FileSetPartition());
-  out.DomainRegid();
+  out.MakeOstaCharspec();
+  out.PutDString(m_volume.name, 128);  // logical volume identifier
+  out.MakeOstaCharspec();
+  out.PutDString(m_volume.name, 32);  // file set identifier
+  out.Zeros(2 * 32);                  // copyright and abstract files
+  out.PutLongAd(kSectorBytes, root.fileEntryBlock, FileSetPartition());
+  out.PutDomainRegid();
   out.At(kDescriptorBytes);
   out.Finish(UdfTag::kFileSet, 0);
   return descriptor;
@@ -123,12 +130,12 @@ Sector CUdfWriter::MakeFileEntry(const FileEntry& file) const {
       .Zeros(6)  // record format, display attributes and length
       .Le64(file.bytes)
       .Le64(DivideRoundingUp(file.bytes, kSectorBytes));
-  out.Timestamp(file.date);  // access
-  out.Timestamp(file.date);  // modification
-  out.Timestamp(file.date);  // attributes
-  out.Le32(1);               // checkpoint
-  out.Zeros(kLongAdBytes);   // extended attribute ICB
-  out.MakerRegid();
+  out.MakeUdfTimestamp(file.date);  // access
+  out.MakeUdfTimestamp(file.date);  // modification
+  out.MakeUdfTimestamp(file.date);  // attributes
+  out.Le32(1);                      // checkpoint
+  out.Zeros(kLongAdBytes);          // extended attribute ICB
+  out.PutMakerRegid();
   out.Le64(file.uniqueId).Le32(kAttributeSpaceBytes);
   out.Le32(extents * (file.isInOtherPartition ? kLongAdBytes : kShortAdBytes));
   PutExtendedAttributes(out.Take(kAttributeSpaceBytes), file.location);
@@ -139,7 +146,7 @@ Sector CUdfWriter::MakeFileEntry(const FileEntry& file) const {
         static_cast<uint32_t>(extent + 1 < extents ? kFullExtentBytes : file.bytes - offset);
     const auto block = static_cast<uint32_t>(file.firstBlock + offset / kSectorBytes);
     if (file.isInOtherPartition) {
-      out.LongAd(bytes, block, kPhysicalPartition);
+      out.PutLongAd(bytes, block, kPhysicalPartition);
     } else {
       out.Le32(bytes).Le32(block);
     }
@@ -164,28 +171,28 @@ uint32_t CUdfWriter::DirFidStreamSize(const CDiscDirectory& directory) {
   return static_cast<uint32_t>(bytes);
 }
 
-std::vector<uint8_t> CUdfWriter::MakeDirFidStream(const CDiscDirectory& directory) const {
+std::vector<uint8_t> CUdfWriter::WriteDirFidStream(const CDiscDirectory& directory) const {
   std::vector<uint8_t> stream(RoundUp(directory.fidStreamBytes, kSectorBytes));
   FieldWriter out(stream);
   const auto add = [&](const CDiscEntry& entry, bool isParent) {
     const auto block =
         static_cast<uint32_t>(directory.fidStreamBlock + out.Position() / kSectorBytes);
-    PutFid(out.Take(FidSize(entry, isParent)), entry, isParent, block);
+    MakeFid(out.Take(FidSize(entry, isParent)), entry, isParent, block);
   };
   add(directory.Owner().ParentEntry(), true);
   for (const auto& entry : directory.Entries()) add(*entry, false);
   return stream;
 }
 
-void CUdfWriter::PutFid(std::span<uint8_t> space, const CDiscEntry& entry, bool isParent,
-                        uint32_t block) const {
+void CUdfWriter::MakeFid(std::span<uint8_t> space, const CDiscEntry& entry, bool isParent,
+                         uint32_t block) const {
   const std::vector<uint8_t> identifier = FileIdentifier(entry, isParent);
   UdfFieldWriter out(space, m_volume.revision);
   out.Le16(1)  // file version
       .U8((entry.Directory() ? kFidDirectory : 0) | (isParent ? kFidParent : 0))
       .U8(identifier.size());
-  out.LongAd(kSectorBytes, entry.fileEntryBlock, FileSetPartition(),
-             m_volume.revision < UdfRevision::k200 ? 0 : entry.uniqueId);
+  out.PutLongAd(kSectorBytes, entry.fileEntryBlock, FileSetPartition(),
+                m_volume.revision < UdfRevision::k200 ? 0 : entry.uniqueId);
   out.Le16(0)  // length of the implementation use
       .Bytes(identifier)
       .At(space.size());

@@ -55,60 +55,60 @@ std::array<Sector, 6> CUdfWriter::MakeVolumeSequence(uint32_t firstSector) const
     putBody(out);
     out.Finish(tag, firstSector + number++);
   };
-  add(UdfTag::kPrimaryVolume, [&](UdfFieldWriter& out) { PutPvd(out); });
-  add(UdfTag::kImplementationUseVolume, [&](UdfFieldWriter& out) { PutIuvd(out); });
-  add(UdfTag::kPartition, [&](UdfFieldWriter& out) { PutPd(out); });
-  add(UdfTag::kLogicalVolume, [&](UdfFieldWriter& out) { PutLvd(out); });
+  add(UdfTag::kPrimaryVolume, [&](UdfFieldWriter& out) { MakePvd(out); });
+  add(UdfTag::kImplementationUseVolume, [&](UdfFieldWriter& out) { MakeIuvd(out); });
+  add(UdfTag::kPartition, [&](UdfFieldWriter& out) { MakePd(out); });
+  add(UdfTag::kLogicalVolume, [&](UdfFieldWriter& out) { MakeLvd(out); });
   add(UdfTag::kUnallocatedSpace, [](UdfFieldWriter& out) { out.Le32(0 /* extents */); });
   sequence[number] = MakeTd(firstSector + number);
   return sequence;
 }
 
-void CUdfWriter::PutPvd(UdfFieldWriter& out) const {
+void CUdfWriter::MakePvd(UdfFieldWriter& out) const {
   out.Le32(0);  // number of this primary volume descriptor
-  out.DString(m_volume.name, 32);
+  out.PutDString(m_volume.name, 32);
   out.Le16(1).Le16(1);  // volume sequence number, and its maximum
   out.Le16(2).Le16(2);  // interchange level, and its maximum
   out.Le32(1).Le32(1);  // character set list, and its maximum
-  out.DString(MakeVolumeSetId(m_volume.date), 128);
-  out.OstaCharspec();     // of descriptors
-  out.OstaCharspec();     // of explanations
-  out.Zeros(8 + 8 + 32);  // abstract, copyright notice, application
-  out.Timestamp(m_volume.date);
-  out.MakerRegid();
+  out.PutDString(MakeVolumeSetId(m_volume.date), 128);
+  out.MakeOstaCharspec();  // of descriptors
+  out.MakeOstaCharspec();  // of explanations
+  out.Zeros(8 + 8 + 32);   // abstract, copyright notice, application
+  out.MakeUdfTimestamp(m_volume.date);
+  out.PutMakerRegid();
   out.At(kDescriptorBytes);
 }
 
-void CUdfWriter::PutIuvd(UdfFieldWriter& out) const {
-  out.UdfRegid("*UDF LV Info");
-  out.OstaCharspec();
-  out.DString(m_volume.name, 128);
+void CUdfWriter::MakeIuvd(UdfFieldWriter& out) const {
+  out.PutUdfRegid("*UDF LV Info");
+  out.MakeOstaCharspec();
+  out.PutDString(m_volume.name, 128);
   out.Zeros(3 * 36);  // owner, organisation, contact
-  out.MakerRegid();
+  out.PutMakerRegid();
   out.At(kDescriptorBytes);
 }
 
-void CUdfWriter::PutPd(UdfFieldWriter& out) const {
+void CUdfWriter::MakePd(UdfFieldWriter& out) const {
   out.Le16(1 /* allocated */).Le16(kPhysicalPartition);
-  out.NsrRegid();
+  out.PutNsrRegid();
   out.Zeros(128)  // contents use
       .Le32(1)    // access type: read-only
       .Le32(m_volume.partition.first)
       .Le32(m_volume.partition.count);
-  out.MakerRegid();
+  out.PutMakerRegid();
   out.At(kDescriptorBytes);
 }
 
-void CUdfWriter::PutLvd(UdfFieldWriter& out) const {
+void CUdfWriter::MakeLvd(UdfFieldWriter& out) const {
   const uint32_t fileSetDescriptors = m_volume.revision == UdfRevision::k200 ? 1 : 2;
-  out.OstaCharspec();
-  out.DString(m_volume.name, 128);
+  out.MakeOstaCharspec();
+  out.PutDString(m_volume.name, 128);
   out.Le32(kSectorBytes);  // logical block size
-  out.DomainRegid();
-  out.LongAd(fileSetDescriptors * kSectorBytes, 0, FileSetPartition());
+  out.PutDomainRegid();
+  out.PutLongAd(fileSetDescriptors * kSectorBytes, 0, FileSetPartition());
   out.Le32(kPhysicalMapBytes + (m_volume.metadata ? kMetadataMapBytes : 0));
   out.Le32(m_volume.metadata ? 2 : 1);  // partition maps
-  out.MakerRegid();
+  out.PutMakerRegid();
   out.Zeros(128);  // implementation use
   out.Le32(kIntegritySequenceBytes).Le32(m_volume.integritySector);
   PutPartitionMaps(out);
@@ -118,7 +118,7 @@ void CUdfWriter::PutPartitionMaps(UdfFieldWriter& out) const {
   out.U8(1 /* type */).U8(kPhysicalMapBytes).Le16(1 /* volume */).Le16(kPhysicalPartition);
   if (!m_volume.metadata) return;
   out.U8(2 /* type */).U8(kMetadataMapBytes).Zeros(2);
-  out.UdfRegid("*UDF Metadata Partition");
+  out.PutUdfRegid("*UDF Metadata Partition");
   out.Le16(1)  // volume sequence number
       .Le16(kPhysicalPartition)
       .Le32(PhysicalBlock(m_volume.metadata->fileEntrySector))
@@ -135,7 +135,7 @@ Sector CUdfWriter::MakeLvid() const {
   const auto revision = static_cast<uint16_t>(m_volume.revision);
   Sector descriptor = {};
   UdfFieldWriter out(descriptor, m_volume.revision);
-  out.Timestamp(m_volume.date);
+  out.MakeUdfTimestamp(m_volume.date);
   out.Le32(1)    // integrity type: closed
       .Zeros(8)  // next integrity extent
       .Le64(m_volume.nextUniqueId)
@@ -145,7 +145,7 @@ Sector CUdfWriter::MakeLvid() const {
       .Zeros(4 * partitions)  // free space
       .Le32(m_volume.partition.count);
   if (m_volume.metadata) out.Le32(m_volume.metadata->blocks);
-  out.MakerRegid();
+  out.PutMakerRegid();
   out.Le32(m_volume.files).Le32(m_volume.directories);
   out.Le16(revision).Le16(revision).Le16(revision);  // least to read, least and most to write
   out.Finish(UdfTag::kLogicalVolumeIntegrity, m_volume.integritySector);

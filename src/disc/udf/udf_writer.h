@@ -40,12 +40,13 @@ enum class UdfFileType : uint8_t {
 /// start of the image, a `block` from the start of the partition that holds the file set.
 class CUdfWriter {
  public:
-  /// A File Entry has room for the extents of no larger a file, also in their long form.
-  static constexpr uint64_t kMaxFileBytes = uint64_t{108} * 0x3FFFF800;
   /// The metadata partition grows in units of this many blocks.
   static constexpr uint32_t kMetadataUnitBlocks = 32;
 
   explicit CUdfWriter(const UdfVolume& volume) : m_volume(volume) {}
+
+  /// False for a file whose size or name is more than its descriptors have room for.
+  static bool CanRecord(const CDiscEntry& file);
 
   std::array<Sector, 3> MakeRecognitionSequence() const;
   Sector MakeAvdp(uint32_t sector) const;
@@ -62,7 +63,7 @@ class CUdfWriter {
   Sector MakeMetadataFileEntry(UdfFileType type, uint32_t contentSector) const;
   static uint32_t DirFidStreamSize(const CDiscDirectory& directory);
   /// In whole sectors.
-  std::vector<uint8_t> MakeDirFidStream(const CDiscDirectory& directory) const;
+  std::vector<uint8_t> WriteDirFidStream(const CDiscDirectory& directory) const;
 
  private:
   static constexpr uint16_t kPhysicalPartition = 0;
@@ -78,16 +79,16 @@ class CUdfWriter {
   uint32_t PhysicalBlock(uint32_t sector) const { return sector - m_volume.partition.first; }
 
   /// Each writes what follows the descriptor's sequence number.
-  void PutPvd(UdfFieldWriter& out) const;
-  void PutIuvd(UdfFieldWriter& out) const;
-  void PutPd(UdfFieldWriter& out) const;
-  void PutLvd(UdfFieldWriter& out) const;
+  void MakePvd(UdfFieldWriter& out) const;
+  void MakeIuvd(UdfFieldWriter& out) const;
+  void MakePd(UdfFieldWriter& out) const;
+  void MakeLvd(UdfFieldWriter& out) const;
   void PutPartitionMaps(UdfFieldWriter& out) const;
 
   Sector MakeFileEntry(const FileEntry& file) const;
   void PutExtendedAttributes(std::span<uint8_t> space, uint32_t block) const;
-  void PutFid(std::span<uint8_t> space, const CDiscEntry& entry, bool isParent,
-              uint32_t block) const;
+  void MakeFid(std::span<uint8_t> space, const CDiscEntry& entry, bool isParent,
+               uint32_t block) const;
 
   const UdfVolume& m_volume;
 };
