@@ -342,6 +342,27 @@ TEST_F(SingleSubpictureTest, TurnsColoursIntoPixelValues) {
   EXPECT_TRUE(SameBytes({&m_bitmap.info.pPalette[4 * m_bitmap.pixels[0]], 4}, Bytes{0, 0, 0, 255}));
 }
 
+TEST_F(SingleSubpictureTest, KeepsItsOwnCopyOfTheHostsArrays) {
+  const SubpicFormat format = {.hd = true, .mode = SubpicMode::kHd8Bit};
+  const std::string png = AsPng(SmoothBmp(720, 480), "-pix_fmt pal8");
+  const Bytes given = {1, 2, 3, 4};
+  Bytes array = given;
+  ASSERT_OK(CreateSingleSubPicStream(format, png.c_str(),
+                                     {.nKind = ZSUBPIC_READY_UNIT,
+                                      .nNumPaletteEntries = 1,
+                                      .nUnitBytes = 4,
+                                      .pUnit = array.data(),
+                                      .pPalette = array.data()},
+                                     false, m_stream.Put()));
+  array.assign(4, 0);
+
+  m_bitmap = {.pixels = Bytes(format.MaxPixels())};
+  ASSERT_OK(m_stream->GetBitmap(&m_bitmap.width, &m_bitmap.height, m_bitmap.pixels.data(),
+                                &m_bitmap.info));
+  EXPECT_TRUE(SameBytes({m_bitmap.info.pPalette, 4}, given));
+  EXPECT_TRUE(SameBytes({m_bitmap.info.pUnit, 4}, given));
+}
+
 TEST_F(SingleSubpictureTest, RefusesAndLogsBadFiles) {
   const LogCapture log;
   const std::string tall =

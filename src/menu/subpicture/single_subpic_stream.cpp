@@ -1,5 +1,6 @@
 #include "menu/subpicture/single_subpic_stream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/io/byte_stream.h"
@@ -7,6 +8,7 @@
 #include "menu/image/hd_palette.h"
 #include "menu/image/image.h"
 #include "menu/subpicture/subpic_bitmap.h"
+#include "menu/subpicture/subpic_unit.h"
 
 namespace orvalt {
 namespace {
@@ -27,7 +29,9 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
  public:
   CSingleSubPicStreamImp(const SubpicFormat& format, const char* path, const SubPicInfo& info,
                          bool useImagePalette)
-      : m_format(format), m_path(path), m_info(info), m_useImagePalette(useImagePalette) {}
+      : m_format(format), m_path(path), m_info(info), m_useImagePalette(useImagePalette) {
+    CopyHostArrays();
+  }
 
   HRESULT ORVALT_CALL Reset() override {
     m_delivered = false;
@@ -56,6 +60,21 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
   }
 
  private:
+  /// The host's arrays need not outlive its call, and the bitmap is asked for only by the build.
+  void CopyHostArrays() {
+    if (m_format.mode == SubpicMode::kHd8Bit && m_info.pPalette) {
+      m_info.nNumPaletteEntries = std::min<uint16_t>(m_info.nNumPaletteEntries, kMaxPaletteEntries);
+      m_palette.assign(m_info.pPalette,
+                       m_info.pPalette + m_info.nNumPaletteEntries * kPaletteEntryBytes);
+      if (!m_palette.empty()) m_info.pPalette = m_palette.data();
+    }
+    if (m_info.nKind == ZSUBPIC_READY_UNIT && m_info.pUnit &&
+        m_info.nUnitBytes <= kMaxReadyUnitBytes) {
+      m_unit.assign(m_info.pUnit, m_info.pUnit + m_info.nUnitBytes);
+      m_info.pUnit = m_unit.data();
+    }
+  }
+
   HRESULT Load(std::span<uint8_t> pixels, PixelSize* size) {
     const ImageType type = ImageTypeOf(m_path.c_str());
     if (type == ImageType::kUnknown) return E_FAIL;
@@ -102,6 +121,7 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
   SubPicInfo m_info;
   bool m_useImagePalette;
   std::vector<uint8_t> m_palette;
+  std::vector<uint8_t> m_unit;
   bool m_delivered = false;
 };
 

@@ -8,7 +8,6 @@ namespace {
 
 /// A pixel map may be so many times as high as the screen, if it is narrow enough.
 constexpr uint32_t kMaxScreenHeights = 4;
-constexpr uint32_t kMaxReadyUnitBytes = 1536 * 1024;
 
 uint32_t DurationFrames(const SubPicInfo& info) {
   return info.nEndFrame > info.nStartFrame ? info.nEndFrame - info.nStartFrame : 0;

@@ -31,6 +31,8 @@ inline constexpr uint32_t kSubpicDelayTicks = 1024;
 /// The unit's size and the offset of its control table, 16 bits each.
 inline constexpr size_t kDvdUnitHeaderBytes = 4;
 inline constexpr size_t kMaxDvdUnitBytes = UINT16_MAX;
+/// Of a whole unit that a host hands over.
+inline constexpr uint32_t kMaxReadyUnitBytes = 1536 * 1024;
 
 /// How a unit is shown.
 struct SubpicDisplay {
