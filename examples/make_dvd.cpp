@@ -34,7 +34,10 @@ class Picture final : public LongLived<IByteStream> {
     Check(fits ? S_OK : ORV_E_BITMAP_FORMAT, "use " + path);
   }
 
-  uint32_t Height() const { return static_cast<uint32_t>(m_bytes.size() / kRowBytes); }
+  uint32_t Height() const {
+    return static_cast<uint32_t>((std::max(m_bytes.size(), kHeaderBytes) - kHeaderBytes) /
+                                 kRowBytes);
+  }
 
   void Fill(uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint8_t grey) {
     for (uint32_t y = top; y < top + height; ++y) {  // a BMP's rows run upwards

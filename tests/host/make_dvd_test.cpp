@@ -3,6 +3,7 @@
 #include "support/command.h"
 #include "support/engine.h"
 #include "support/media.h"
+#include "support/pictures.h"
 #include "support/vob_checker.h"
 
 namespace orvalt::test {
@@ -45,6 +46,14 @@ TEST(MakeDvd, SaysWhyItFails) {
   EXPECT_THAT(output, HasSubstr("missing.ac3"));
   EXPECT_THAT(output, HasSubstr("ORV_E_OPEN"));
   EXPECT_FALSE(Exists(folder / "disc"));
+
+  Bytes picture = LoadBytes(SmoothBmp(720, 480));
+  picture.pop_back();
+  const std::string menu = "--menu " + Quote(folder.Write("short.bmp", picture));
+  const auto [menuStatus, menuOutput] = RunCommand(MakeDvdCommand(menu, folder / "disc"));
+  EXPECT_EQ(menuStatus, 1);
+  EXPECT_THAT(menuOutput, HasSubstr("ORV_E_BITMAP_FORMAT"));
+
   EXPECT_THAT(MustRun(ExampleCommand("make-dvd") + " --help"), HasSubstr("Usage: make-dvd"));
 }
 
