@@ -10,7 +10,6 @@ namespace {
 
 using testing::ElementsAre;
 using Attribute = std::array<uint8_t, 4>;
-using AudioControl = std::array<uint8_t, 2>;
 
 constexpr uint8_t kNone = ZDVD_NO_STREAM;
 
@@ -50,6 +49,31 @@ TEST(VobAttributes, VideoIsCodedForEitherFormat) {
       EXPECT_EQ(block.WriteVideoAttr(), mode == DiscMode::kDvd ? dvd : hdDvd);
       EXPECT_EQ(block.videoKind, kind);
     }
+  }
+}
+
+TEST(VobAttributes, PhotosAreCodedAsTheirFlagsSay) {
+  constexpr uint8_t kPalWide = ZDVDEX_PICTURE_625_50 | ZDVDEX_PICTURE_WIDE;
+  constexpr uint8_t kHd720 = ZDVDEX_PICTURE_HD | ZDVDEX_PICTURE_720_LINES;
+  const struct {
+    DiscMode mode;
+    uint8_t flags;
+    uint8_t coding;
+    Attribute attribute;
+    uint8_t kind;
+  } kCases[] = {
+      {DiscMode::kDvd, kHd720, ZDVDEX_CODING_H264, {0x43}, 0x01},
+      {DiscMode::kDvd, kPalWide, 0, {0x5E}, 0x01},
+      {DiscMode::kHdDvd, kPalWide, 0, {0x27, 0x08, 0x50}, 0x01},
+      {DiscMode::kHdDvd, ZDVDEX_PICTURE_HD, ZDVDEX_CODING_H264, {0x4B, 0x08, 0xC0}, 0x82},
+      {DiscMode::kHdDvd, kHd720, ZDVDEX_CODING_VC1, {0x6B, 0x08, 0x80}, 0xC3},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(&row - kCases);
+    VobAttributeBlock block = {.mode = row.mode};
+    block.SetPhotoVideo(row.flags, row.coding);
+    EXPECT_EQ(block.WriteVideoAttr(), row.attribute);
+    EXPECT_EQ(block.videoKind, row.kind);
   }
 }
 
@@ -135,7 +159,7 @@ TEST_F(ProjectCheck, SubpictureControlFollowsAspectAndDisplay) {
       {narrow, ZDVD_DISPLAY_FORCE_WIDE | ZDVD_DISPLAY_BOTH, {0, 1, 2, 3}, {0x80, 1, 2, 3}, 0x4C},
       {wide, ZDVD_DISPLAY_PAN_SCAN, {3, 1, 2, 3}, {0x80, 1, 2, 0}, 0x4E},
       {wide, ZDVD_DISPLAY_BOTH, {1, kNone, kNone, kNone}, {}, 0x4E},
-      {wide, ZDVD_DISPLAY_BOTH, {0x41, 0x41, 0x82, 3}, {0xC1, 0, 2, 0}, 0x4E},
+      {wide, ZDVD_DISPLAY_BOTH, {0x41, 0x41, 0x82, 3}, {0xC1, 0, 2, 3}, 0x4E},
       {panScan, ZDVD_DISPLAY_PAN_SCAN, {0, 1, 2, 3}, {0x80, 1, 0, 3}, 0x4D},
       {panScan, ZDVD_DISPLAY_LETTERBOX, {0, 1, 2, 3}, {0x80, 1, 2, 3}, 0x4C},
   };

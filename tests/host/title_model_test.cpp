@@ -244,6 +244,18 @@ TEST_F(TitleModel, ManyPhotosShareTheChapters) {
   EXPECT_THAT(BuildAndRead(JumpTitle(1)), HasSubstr(chapters + "\n"));
 }
 
+TEST_F(TitleModel, RegionsReachTheDiscEvenBesideARefusedMode) {
+  const ZDVD_PHOTO_TITLE slides = {.pIPhotoSet = &m_threePhotos};
+  ASSERT_OK(m_author->AddStillTitle(&slides));
+  for (const ZDVD_DISC_PROPERTIES& disc :
+       {ZDVD_DISC_PROPERTIES{.nRegionMask = 0xFE}, {.nRegionMask = 0xFD, .nMode = 1}}) {
+    EXPECT_RESULT(m_author->SetDiscProperties(&disc), disc.nMode == 0 ? S_OK : E_INVALIDARG);
+    ASSERT_OK(Build());
+    constexpr size_t kRegionMaskAt = 35;  // in VMG_CAT
+    EXPECT_EQ(DiscFile("VIDEO_TS.IFO").at(kRegionMaskAt), disc.nRegionMask);
+  }
+}
+
 TEST_F(TitleModel, RefusedCallsChangeNothing) {
   const ZDVD_TITLE title = {.pszVideoFiles = Keep(DvdVideo(Tv::kNtsc, 1))};
   const std::vector<ZDVD_BUTTON> buttons(37, ColumnButton(1, 1, JumpTitle(1)));
@@ -270,8 +282,6 @@ TEST_F(TitleModel, RefusedCallsChangeNothing) {
   EXPECT_RESULT(m_author->SetVmgMenuButtonCommand(1, 37, &command), E_INVALIDARG);
   EXPECT_RESULT(m_author->SetVtsMenuButtonCommand(1, 1, 1, &command), E_INVALIDARG);
   EXPECT_RESULT(m_author->AddVtsMenu(0, &menu, nullptr), E_INVALIDARG);
-  const ZDVD_DISC_PROPERTIES hdDvd = {.nRegionMask = 0xFE, .nMode = 1};
-  EXPECT_RESULT(m_author->SetDiscProperties(&hdDvd), E_INVALIDARG);
 
   const auto addMenu = [&](auto spoil) {
     ZDVD_MENU spoilt = menu;

@@ -9,26 +9,13 @@ constexpr size_t kPaletteColours = 16;
 constexpr size_t kUnitPointerBytes = 8;
 constexpr uint8_t kMostCellCommands = 15;
 
-/// The sizes in which a PGC of DVD-Video and one of HD DVD differ.
-struct PgcLayout {
-  size_t fixedBytes;
-  size_t commandHeaderBytes;
-  size_t programBytes;
-  size_t cellBytes;
-  size_t searchPointerBytes;
-};
-
-constexpr PgcLayout LayoutOf(bool hd) {
-  return hd ? PgcLayout{304, 10, 2, 28, 12} : PgcLayout{236, 8, 1, 24, 8};
-}
-
 size_t CommandTableBytes(const PgcInfo& pgc, bool hd) {
   if (!pgc.hasCommandTable) return 0;
-  return LayoutOf(hd).commandHeaderBytes + pgc.commands.all.size() * sizeof(ZDVD_COMMAND);
+  return PgcLayout::Of(hd).commandHeaderBytes + pgc.commands.all.size() * sizeof(ZDVD_COMMAND);
 }
 
 size_t ProgramMapBytes(const PgcInfo& pgc, bool hd) {
-  return RoundUp(pgc.programs.size() * LayoutOf(hd).programBytes, 2);
+  return RoundUp(pgc.programs.size() * PgcLayout::Of(hd).programBytes, 2);
 }
 
 void WritePalette(TableWriter& table, std::span<const YCbCr> colours, YCbCr unused) {
@@ -46,10 +33,10 @@ void WriteHdPalette(TableWriter& table, std::span<const YCbCr> colours) {
 /// Where the commands, the program map, C_PBI and C_POSIT begin; 0 for a part that is absent.
 void WritePartOffsets(TableWriter& table, const PgcInfo& pgc, bool hd) {
   constexpr size_t kPositionBytes = 4;
-  size_t offset = LayoutOf(hd).fixedBytes;
+  size_t offset = PgcLayout::Of(hd).fixedBytes;
   for (const size_t bytes :
        {CommandTableBytes(pgc, hd), ProgramMapBytes(pgc, hd),
-        pgc.cells.size() * LayoutOf(hd).cellBytes, pgc.cells.size() * kPositionBytes}) {
+        pgc.cells.size() * PgcLayout::Of(hd).cellBytes, pgc.cells.size() * kPositionBytes}) {
     table.Checked16(bytes == 0 ? 0 : offset);
     offset += bytes;
   }
@@ -134,7 +121,8 @@ void WriteMenuCategory(TableWriter& table, const PgcInfo& pgc, bool hd) {
 /// A header, a search pointer for each PGC, then the PGCs.
 HRESULT WritePgcList(TableWriter& table, std::span<const PgcInfo> pgcs, bool hd,
                      void (*writeCategory)(TableWriter&, const PgcInfo&, bool)) {
-  const size_t firstPgc = TableWriter::kHeaderBytes + pgcs.size() * LayoutOf(hd).searchPointerBytes;
+  const size_t firstPgc =
+      TableWriter::kHeaderBytes + pgcs.size() * PgcLayout::Of(hd).searchPointerBytes;
   CBlockMemStream bodies;
   table.Header(pgcs.size());
   for (const PgcInfo& pgc : pgcs) {

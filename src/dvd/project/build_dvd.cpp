@@ -70,12 +70,12 @@ HRESULT CBuildDvd::CheckRoom(Placement placement, TitlePlace place) const {
 }
 
 HRESULT CBuildDvd::Place(CPgcVob title, Placement placement, TitlePlace* place) {
-  if (placement == Placement::kGiven) return PlaceAt(title, *place);
+  if (placement == Placement::kGiven) return PlaceTitle(title, *place);
   const size_t lastVts = placement == Placement::kFirstVts ? 1 : m_state.vtsList.size() + 1;
   for (uint32_t vts = 1; vts <= lastVts; ++vts) {
     const CBuildDvdVts* titleSet = FindByNumber(m_state.vtsList, vts);
     const TitlePlace end = {vts, static_cast<uint32_t>(titleSet ? titleSet->titles.size() + 1 : 1)};
-    if (FAILED(PlaceAt(title, end))) continue;
+    if (FAILED(PlaceTitle(title, end))) continue;
     *place = end;
     return S_OK;
   }
@@ -83,7 +83,7 @@ HRESULT CBuildDvd::Place(CPgcVob title, Placement placement, TitlePlace* place) 
 }
 
 /// Leaves `title` as it is when the place is taken or does not suit it.
-HRESULT CBuildDvd::PlaceAt(CPgcVob& title, TitlePlace place) {
+HRESULT CBuildDvd::PlaceTitle(CPgcVob& title, TitlePlace place) {
   if (!IsPlaceNumber(place.vts) || !IsPlaceNumber(place.vtsTitle) || FindTitle(place)) {
     return ORV_E_FORMAT;
   }
@@ -141,9 +141,8 @@ HRESULT CBuildDvd::SetFirstPlayCommands(int32_t count, const ZDVD_COMMAND* comma
 
 HRESULT CBuildDvd::SetDiscProperties(const ZDVD_DISC_PROPERTIES* record) {
   if (!record) return E_POINTER;
-  if (record->nMode != ZDVDEX_MODE_DVD) return E_INVALIDARG;
   m_state.disc.SetLayout(record->nRegionMask, record->nAdaptationId, record->nOptions);
-  return S_OK;
+  return record->nMode == ZDVDEX_MODE_DVD ? S_OK : E_INVALIDARG;
 }
 
 CPgcVob* CBuildDvd::FindTitle(TitlePlace place) {

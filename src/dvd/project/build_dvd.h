@@ -34,7 +34,8 @@ struct CBuildDvdBase {
 };
 
 /// The project behind IZdvdAuthor, whose numbers it takes. It places titles into title sets by
-/// their attributes. A call that fails changes nothing.
+/// their attributes. A call that fails changes nothing, except that SetDiscProperties takes the
+/// other fields of a record whose mode it refuses.
 class CBuildDvd {
  public:
   enum class Placement {
@@ -66,7 +67,7 @@ class CBuildDvd {
  private:
   [[nodiscard]] HRESULT CheckRoom(Placement placement, TitlePlace place) const;
   [[nodiscard]] HRESULT Place(CPgcVob title, Placement placement, TitlePlace* place);
-  [[nodiscard]] HRESULT PlaceAt(CPgcVob& title, TitlePlace place);
+  [[nodiscard]] HRESULT PlaceTitle(CPgcVob& title, TitlePlace place);
   void LogTitle(const char* suffix) const;
 
   LogSection m_logSection{"BuildDVD"};

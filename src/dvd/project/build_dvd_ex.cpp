@@ -73,8 +73,8 @@ HRESULT CBuildDvdEx::EditDomain(Domain domain, int32_t vts, Edit edit) {
 }
 
 template <class Fill>
-HRESULT CBuildDvdEx::AddVobs(uint32_t domain, int32_t vts, int32_t numAngles, int32_t vob,
-                             const char* operation, Fill fill) {
+HRESULT CBuildDvdEx::AddVob(uint32_t domain, int32_t vts, int32_t numAngles, int32_t vob,
+                            const char* operation, Fill fill) {
   if (!HasVobDomain(domain, m_state.mode)) return ORV_E_DOMAIN;
   if (numAngles > static_cast<int32_t>(kMaxAngles)) return ORV_E_TOO_MANY_ANGLES;
   const auto kind = static_cast<Domain>(domain);
@@ -95,7 +95,7 @@ HRESULT CBuildDvdEx::AddVobs(uint32_t domain, int32_t vts, int32_t numAngles, in
 
 HRESULT CBuildDvdEx::SetVob(uint32_t domain, int32_t vts, int32_t numAngles, uint32_t interleave,
                             int32_t vob, const ZDVDEX_VOB* angles) {
-  return AddVobs(domain, vts, numAngles, vob, "SetVob", [&](CVobData& added, int32_t angle) {
+  return AddVob(domain, vts, numAngles, vob, "SetVob", [&](CVobData& added, int32_t angle) {
     if (numAngles > 1) {
       added.interleave = interleave;
       added.angleCount = numAngles;
@@ -107,14 +107,14 @@ HRESULT CBuildDvdEx::SetVob(uint32_t domain, int32_t vts, int32_t numAngles, uin
 
 HRESULT CBuildDvdEx::SetPhotoSetVob(uint32_t domain, int32_t vts, int32_t vob,
                                     const ZDVDEX_PHOTOSET_VOB* record) {
-  return AddVobs(domain, vts, 1, vob, "SetPhotoSetVob", [&](CVobData& added, int32_t) {
+  return AddVob(domain, vts, 1, vob, "SetPhotoSetVob", [&](CVobData& added, int32_t) {
     return record ? added.SetPhotoSetVob(*record) : E_POINTER;
   });
 }
 
 HRESULT CBuildDvdEx::SetStillVob(uint32_t domain, int32_t vts, int32_t vob,
                                  const ZDVDEX_STILL_VOB* record) {
-  return AddVobs(domain, vts, 1, vob, "SetStillVob", [&](CVobData& added, int32_t) {
+  return AddVob(domain, vts, 1, vob, "SetStillVob", [&](CVobData& added, int32_t) {
     return record ? added.SetStillVob(*record) : E_POINTER;
   });
 }

@@ -45,8 +45,8 @@ class CBuildDvdEx {
 
  private:
   template <class Fill>
-  [[nodiscard]] HRESULT AddVobs(uint32_t domain, int32_t vts, int32_t numAngles, int32_t vob,
-                                const char* operation, Fill fill);
+  [[nodiscard]] HRESULT AddVob(uint32_t domain, int32_t vts, int32_t numAngles, int32_t vob,
+                               const char* operation, Fill fill);
   template <class Edit>
   [[nodiscard]] HRESULT EditDomain(Domain domain, int32_t vts, Edit edit);
 

@@ -22,8 +22,9 @@ void MergeEntries(std::vector<Entry>& entries, const std::vector<Entry>& fromVob
     OrInto(entries[i].attr, host.attr);
     entries[i].language = host.language;
     entries[i].codeExtension = host.codeExtension;
-    if constexpr (std::is_same_v<Entry, AudioEntry>)
+    if constexpr (std::is_same_v<Entry, AudioEntry>) {
       entries[i].applicationInfo = host.applicationInfo;
+    }
   }
 }
 

@@ -8,16 +8,8 @@
 namespace orvalt {
 namespace {
 
-struct PgcLayout {
-  size_t generalBytes;
-  size_t commandHeaderBytes;
-  size_t programBytes;
-  size_t cellBytes;
-};
-
-constexpr PgcLayout kDvdPgc = {236, 8, 1, 24};
-constexpr PgcLayout kHdDvdPgc = {304, 10, 2, 28};
-constexpr int64_t kMaxCommands = (UINT16_MAX - kHdDvdPgc.commandHeaderBytes) / sizeof(ZDVD_COMMAND);
+constexpr int64_t kMaxCommands =
+    (UINT16_MAX - PgcLayout::Of(true).commandHeaderBytes) / sizeof(ZDVD_COMMAND);
 
 }  // namespace
 
@@ -38,10 +30,10 @@ HRESULT PgcCommands::Set(int64_t pre, int64_t post, int64_t cell, int64_t resume
 
 bool PgcOffsetsFit(DiscMode mode, size_t commands, size_t programs, size_t cells) {
   if (programs == 0 && cells == 0) return true;
-  const PgcLayout& layout = mode == DiscMode::kHdDvd ? kHdDvdPgc : kDvdPgc;
+  const PgcLayout layout = PgcLayout::Of(mode == DiscMode::kHdDvd);
   const size_t commandBytes =
       commands == 0 ? 0 : layout.commandHeaderBytes + commands * sizeof(ZDVD_COMMAND);
-  const size_t cellPositionsAt = layout.generalBytes + commandBytes +
+  const size_t cellPositionsAt = layout.fixedBytes + commandBytes +
                                  RoundUp(programs * layout.programBytes, 2) +
                                  cells * layout.cellBytes;
   return cellPositionsAt <= UINT16_MAX;

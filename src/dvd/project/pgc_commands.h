@@ -20,6 +20,19 @@ struct PgcCommands {
   std::vector<ZDVD_COMMAND> all;  // the groups, in the order of their counts
 };
 
+/// The sizes in which a PGC of DVD-Video and one of HD DVD differ.
+struct PgcLayout {
+  static constexpr PgcLayout Of(bool hd) {
+    return hd ? PgcLayout{304, 10, 2, 28, 12} : PgcLayout{236, 8, 1, 24, 8};
+  }
+
+  size_t fixedBytes;
+  size_t commandHeaderBytes;
+  size_t programBytes;
+  size_t cellBytes;
+  size_t searchPointerBytes;
+};
+
 /// Whether the 16-bit offsets of a PGC reach all of its tables.
 bool PgcOffsetsFit(DiscMode mode, size_t commands, size_t programs, size_t cells);
 

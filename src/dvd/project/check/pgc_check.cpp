@@ -7,7 +7,6 @@ namespace orvalt {
 namespace {
 
 constexpr uint8_t kAudioStreamMask = 0x0F;
-constexpr uint8_t kAvailabilityMask = ZDVDEX_SUBPIC_AVAILABLE_SD | ZDVDEX_SUBPIC_AVAILABLE_HD;
 
 enum Display { kStandard, kWide, kLetterbox, kPanScan };
 using Streams = std::array<uint8_t, 4>;  // for each Display
@@ -91,8 +90,8 @@ class PgcCheck {
     return S_OK;
   }
 
-  static std::array<uint8_t, 2> AudioControlOf(const ZDVDEX_AUDIO_CONTROL& request) {
-    if (request.nDecodeStream & ZDVDEX_AUDIO_UNAVAILABLE) return {0, ZDVDEX_NO_DOWNMIX};
+  static AudioControl AudioControlOf(const ZDVDEX_AUDIO_CONTROL& request) {
+    if (request.nDecodeStream & ZDVDEX_AUDIO_UNAVAILABLE) return kUnavailableAudio;
     return {static_cast<uint8_t>(CPgcData::kAvailable | (request.nDecodeStream & kAudioStreamMask)),
             request.nDownmix};
   }
@@ -167,10 +166,9 @@ class PgcCheck {
     return offer;
   }
 
-  /// The stream numbers of control entry `i` for the displays that the domain's video can have.
-  Streams DecodeStreams(size_t i, uint8_t availability) const {
+  /// The stream numbers of control entry `i` for the domain's aspect and the displays of `mode`.
+  Streams DecodeStreams(size_t i, uint8_t availability, DisplayMode mode) const {
     Streams streams = StreamsOf(m_pgc.subpictureRequests[i]);
-    const DisplayMode mode = m_data.settings.video.display;
     if (!AllowsLetterbox(mode)) streams[kLetterbox] = ZDVD_NO_STREAM;
     if (!AllowsPanScan(mode)) streams[kPanScan] = ZDVD_NO_STREAM;
 
@@ -188,7 +186,8 @@ class PgcCheck {
   }
 
   SubpictureAttr AttributeOf(size_t i, const Offer& offer, bool hdDvd) const {
-    const auto [standard, wide, letterbox, panScan] = DecodeStreams(i, offer.availability);
+    const auto [standard, wide, letterbox, panScan] =
+        DecodeStreams(i, offer.availability, m_data.settings.video.display);
     SubpictureAttr attribute = {.present = true, .streams = {standard, wide, letterbox, panScan}};
     if (hdDvd) {
       attribute.attr[0] = static_cast<uint8_t>(offer.source->format.mode) << 5;
@@ -204,7 +203,10 @@ class PgcCheck {
       if (IsNamed(stream)) requested |= stream & kAvailabilityMask;
     }
     const uint8_t availability = m_availabilities[i].value_or(requested);
-    Streams control = DecodeStreams(i, availability);
+    // An entry with a high-definition stream keeps the numbers of all displays.
+    const bool hd = availability & ZDVDEX_SUBPIC_AVAILABLE_HD;
+    Streams control =
+        DecodeStreams(i, availability, hd ? DisplayMode::kBoth : m_data.settings.video.display);
     if (std::ranges::none_of(control, IsNamed)) return {};
     std::ranges::replace(control, ZDVD_NO_STREAM, 0);
     control[kStandard] |= availability;

@@ -6,6 +6,12 @@
 
 namespace orvalt {
 
+using AudioControl = std::array<uint8_t, 2>;
+
+inline constexpr AudioControl kUnavailableAudio = {0, ZDVDEX_NO_DOWNMIX};
+inline constexpr uint8_t kAvailabilityMask =
+    ZDVDEX_SUBPIC_AVAILABLE_SD | ZDVDEX_SUBPIC_AVAILABLE_HD;
+
 [[nodiscard]] HRESULT CheckProject(CBuildDvdExBase& project);
 
 /// The layer break, the angle blocks and the chains of continuing VOBs.

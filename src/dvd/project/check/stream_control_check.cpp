@@ -9,10 +9,6 @@ namespace {
 
 /// The PGCs of one title or one language unit.
 using PgcGroup = std::vector<PlacedPgc<CPgcData>>;
-using AudioControl = std::array<uint8_t, 2>;
-
-constexpr AudioControl kUnavailableAudio = {0, ZDVDEX_NO_DOWNMIX};
-constexpr uint8_t kAvailabilityMask = ZDVDEX_SUBPIC_AVAILABLE_SD | ZDVDEX_SUBPIC_AVAILABLE_HD;
 
 void LogWarningPlace(const PlacedPgc<CPgcData>& place) {
   if (place.domain.kind != Domain::kVtsTitles) return LogPgcCheckError(place);

@@ -34,28 +34,28 @@ class VtsTitleCheck {
 
  private:
   /// Logs which chapter is at fault.
-  HRESULT Locate(HRESULT code) const {
+  HRESULT LogPttCheckError(HRESULT code) const {
     return Fail(code, "*Error: VTS Title PTT Check for VTS#%zu VTS_TT#%u PTT#%zu\n", m_vtsNumber,
                 m_number, m_ptt + 1);
   }
 
   HRESULT CheckPtt(const ZDVDEX_PTT& ptt) const {
     if (!IsNumberIn(ptt.nPgc, m_pgcs)) {
-      return Fail(Locate(ORV_E_PGC_NUMBER), "*Error: PGC_ID %d is out of range [1..%zu]\n",
-                  ptt.nPgc, m_pgcs.size());
+      return Fail(LogPttCheckError(ORV_E_PGC_NUMBER),
+                  "*Error: PGC_ID %d is out of range [1..%zu]\n", ptt.nPgc, m_pgcs.size());
     }
     const CPgcData& pgc = m_pgcs[ptt.nPgc - 1];
     if (ContinuesBlock(pgc)) {
-      return Fail(Locate(ORV_E_PGC_NUMBER),
+      return Fail(LogPttCheckError(ORV_E_PGC_NUMBER),
                   "*Error: PGC_ID %d is the middle or last PGC in parental block\n", ptt.nPgc);
     }
     if (!IsNumberIn(ptt.nProgram, pgc.programs)) {
-      return Fail(Locate(ORV_E_PROGRAM_NUMBER),
+      return Fail(LogPttCheckError(ORV_E_PROGRAM_NUMBER),
                   "*Error: In PGC#%d, ProgramNo %d is out of range [1..%zu]\n", ptt.nPgc,
                   ptt.nProgram, pgc.programs.size());
     }
     if (pgc.titleNumber != 0 && pgc.titleNumber != m_number) {
-      return Fail(Locate(ORV_E_PGC_SHARED),
+      return Fail(LogPttCheckError(ORV_E_PGC_SHARED),
                   "*Error: PGC#%d has been refered by VTS Title %u already\n", ptt.nPgc,
                   pgc.titleNumber);
     }
