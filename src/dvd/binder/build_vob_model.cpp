@@ -56,13 +56,12 @@ HRESULT WriteVideoManager(VobModelBuild& build) {
   return vmg.Write(build.output);
 }
 
-/// The disc is whole without this note to the host, so a failure is only logged.
-void WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak) {
+HRESULT WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak) {
   const std::string path = folder + "LayerBreak.meta";
   const std::string text = Format("%s %d", layerBreak.fileName.c_str(), layerBreak.sector);
-  if (FAILED(WriteWholeFile(path, AsBytes(text)))) {
-    g_authLog.Printf("*Error: not able to create layer break file %s\n", path.c_str());
-  }
+  const HRESULT result = WriteWholeFile(path, AsBytes(text));
+  if (SUCCEEDED(result)) return S_OK;
+  return Fail(result, "*Error: not able to create layer break file %s\n", path.c_str());
 }
 
 }  // namespace
@@ -81,8 +80,7 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));
   *stdEvobEntries = std::move(build.stdEvobEntries);
-  if (build.layerBreak) WriteLayerBreakFile(output.folder, *build.layerBreak);
-  return S_OK;
+  return build.layerBreak ? WriteLayerBreakFile(output.folder, *build.layerBreak) : S_OK;
 }
 
 }  // namespace orvalt
