@@ -10,29 +10,30 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "platform/attempt.h"
 #include "platform/posix/local_time.h"
+#include "platform/posix/utf8.h"
 
 namespace orvalt::platform {
 namespace {
 
-/// A path as the system takes it; allocates only to convert a wide one.
+/// A path as the system takes it. Allocates nothing, so that a file can be removed without memory.
 class SystemPath {
  public:
   explicit SystemPath(PathRef path) : m_narrow(path.narrow) {
-    bool lossy = false;
-    if (path.wide) m_converted = Narrow(path.wide, &lossy);
-    if (lossy) m_converted.clear();  // with a character replaced it would name another file
+    // With a character replaced it would name another file.
+    if (!path.wide || !NarrowInto(path.wide, m_converted)) m_converted[0] = '\0';
   }
-  const char* Get() const { return m_narrow ? m_narrow : m_converted.c_str(); }
+  const char* Get() const { return m_narrow ? m_narrow : m_converted; }
 
  private:
   const char* m_narrow;
-  std::string m_converted;
+  char m_converted[PATH_MAX + 1];  // a path that is cut off is still too long for the system
 };
 
 template <class Call>
@@ -232,16 +233,12 @@ bool IsFolder(const char* path) {
 }
 
 FileError Remove(PathRef path) noexcept {
-  try {
-    const SystemPath name(path);
-    // A device such as /dev/null may be named as an output, but is never ours to delete.
-    struct stat status = {};
-    if (lstat(name.Get(), &status) != 0) return LastFileError();
-    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) return FileError::kOther;
-    return unlink(name.Get()) == 0 ? FileError::kNone : LastFileError();
-  } catch (const std::bad_alloc&) {
-    return FileError::kNoMemory;
-  }
+  const SystemPath name(path);
+  // A device such as /dev/null may be named as an output, but is never ours to delete.
+  struct stat status = {};
+  if (lstat(name.Get(), &status) != 0) return LastFileError();
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) return FileError::kOther;
+  return unlink(name.Get()) == 0 ? FileError::kNone : LastFileError();
 }
 
 FileError RemoveTree(const char* path) {

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "platform/posix/utf8.h"
+
 namespace orvalt::platform {
 namespace {
 
@@ -41,11 +43,34 @@ Character DecodeFirst(std::string_view text) {
   return {code, bytes};
 }
 
-void AppendUtf8(char32_t code, std::string& text) {
+template <class Put>
+void PutUtf8(char32_t code, Put& put) {
   const size_t bytes = Utf8Bytes(code);
   const uint32_t leadBits = bytes == 1 ? 0 : 0xFF00U >> bytes;
-  text += static_cast<char>(leadBits | code >> 6 * (bytes - 1));
-  for (size_t i = bytes - 1; i-- > 0;) text += static_cast<char>(0x80 | (code >> 6 * i & 0x3F));
+  put(static_cast<char>(leadBits | code >> 6 * (bytes - 1)));
+  for (size_t i = bytes - 1; i-- > 0;) put(static_cast<char>(0x80 | (code >> 6 * i & 0x3F)));
+}
+
+/// Hands each byte to `put`. False when a character had to be replaced.
+template <class Put>
+bool Encode(WideStringView text, Put put) {
+  bool exact = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t unit = text[i];
+    const char32_t next = i + 1 < text.size() ? text[i + 1] : 0;
+    if (!IsSurrogate(unit)) {
+      PutUtf8(unit, put);
+    } else if (unit < kLowSurrogates && IsSurrogate(next) && next >= kLowSurrogates) {
+      PutUtf8(kSupplementaryPlanes + ((unit & 0x3FF) << 10 | (next & 0x3FF)), put);
+      ++i;
+    } else if (unit >= kEscapedBytes + 0x80 && unit <= kEscapedBytes + 0xFF) {
+      put(static_cast<char>(unit - kEscapedBytes));
+    } else {
+      put('?');
+      exact = false;
+    }
+  }
+  return exact;
 }
 
 }  // namespace
@@ -66,24 +91,19 @@ WideString Widen(std::string_view text) {
 }
 
 std::string Narrow(WideStringView text, bool* lossy) {
-  if (lossy) *lossy = false;
   std::string narrow;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char32_t unit = text[i];
-    const char32_t next = i + 1 < text.size() ? text[i + 1] : 0;
-    if (!IsSurrogate(unit)) {
-      AppendUtf8(unit, narrow);
-    } else if (unit < kLowSurrogates && IsSurrogate(next) && next >= kLowSurrogates) {
-      AppendUtf8(kSupplementaryPlanes + ((unit & 0x3FF) << 10 | (next & 0x3FF)), narrow);
-      ++i;
-    } else if (unit >= kEscapedBytes + 0x80 && unit <= kEscapedBytes + 0xFF) {
-      narrow += static_cast<char>(unit - kEscapedBytes);
-    } else {
-      narrow += '?';
-      if (lossy) *lossy = true;
-    }
-  }
+  const bool exact = Encode(text, [&](char byte) { narrow += byte; });
+  if (lossy) *lossy = !exact;
   return narrow;
+}
+
+bool NarrowInto(WideStringView text, std::span<char> out) noexcept {
+  size_t size = 0;
+  const bool exact = Encode(text, [&](char byte) {
+    if (size + 1 < out.size()) out[size++] = byte;
+  });
+  out[size] = '\0';
+  return exact;
 }
 
 std::string ToUtf8(WideStringView text) { return Narrow(text); }

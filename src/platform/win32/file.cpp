@@ -257,7 +257,8 @@ FileError Remove(PathRef path) noexcept {
   try {
     return WithPath(path, DeleteFileA, DeleteFileW) ? FileError::kNone : LastFileError();
   } catch (const std::bad_alloc&) {
-    return FileError::kNoMemory;
+    // Only a wide path is converted, and most need not be.
+    return DeleteFileW(path.wide) ? FileError::kNone : FileError::kNoMemory;
   }
 }
 
