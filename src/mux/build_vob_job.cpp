@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t kMaxGopLength = 18;
 constexpr uint32_t kSampleRate = 48000;
+constexpr uint32_t kNtscLines = 480;
+constexpr uint32_t kPalLines = 576;
 
 bool IsDvdPictureSize(const VideoDescription& video, uint32_t lines) {
   if (video.height == lines) return video.width == 720 || video.width == 704 || video.width == 352;
@@ -25,7 +27,7 @@ HRESULT CheckVideo(const VobJobSource& source, CVid_Check* video) {
   if (video->chromaFormat != ZCHROMA_420) return ORV_E_CHROMA_FORMAT;
   const bool pal = video->frameRateCode == FrameRate::k25;
   if (!pal && video->frameRateCode != FrameRate::k29_97) return ORV_E_FRAME_RATE;
-  return IsDvdPictureSize(*video, pal ? 576 : 480) ? S_OK : ORV_E_PICTURE_SIZE;
+  return IsDvdPictureSize(*video, pal ? kPalLines : kNtscLines) ? S_OK : ORV_E_PICTURE_SIZE;
 }
 
 HRESULT CheckAudio(const VobJobSource& source, AudioDescription* audio) {

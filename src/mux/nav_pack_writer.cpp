@@ -3,8 +3,8 @@
 namespace orvalt {
 namespace {
 
-constexpr StdBuffer kDvdVideoBuffer = StdBuffer::Kilobytes(232);
-constexpr StdBuffer kHdDvdVideoBuffer = StdBuffer::Kilobytes(1808);
+constexpr StdBuffer kDvdVideoBuffer = StdBuffer::Kilobytes(kDvdVideoBufferKilobytes);
+constexpr StdBuffer kHdDvdVideoBuffer = StdBuffer::Kilobytes(kLargestVideoBufferKilobytes);
 constexpr StdBuffer kNavigationBuffer = StdBuffer::Kilobytes(2);
 /// HD DVD standard content also sends its highlights in private stream 2.
 constexpr StdBuffer kNavigationAndHighlightBuffer = StdBuffer::Kilobytes(14);

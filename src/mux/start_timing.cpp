@@ -20,7 +20,7 @@ constexpr int64_t kHdBufferFillTime = 45340;
 /// No audio starts sooner after the clock, less one frame.
 constexpr int64_t kMinAudioDelay = 5000;
 
-constexpr int64_t kVideoBufferBytes = 237568;
+constexpr int64_t kVideoBufferBytes = int64_t{kDvdVideoBufferKilobytes} * 1024;
 constexpr int64_t kDvdAudioBufferBytes = 4096;
 constexpr int64_t kHdDvdAudioBufferBytes = 24576;
 constexpr int64_t kAudioPackPayloadBytes = 2020;

@@ -112,6 +112,48 @@ TEST(Evob, InterleavesTheSegmentsOfSecondaryVideoByDecodingTime) {
   }
 }
 
+TEST(Evob, CarriesH264AsSecondaryVideo) {
+  constexpr StreamKey kSecondaryAvcKey = kAvcVideoKey + 0x100;
+  const std::string path = H264Video(1);
+  MuxRig rig(AdvancedSettings());
+  CVideoMuxSource& source = rig.mux.CreateSubVideoSource();
+  source.SetParams(kStartPts, true, true);
+  source.AddFileSegment(path.c_str(), 1, 0);
+  ASSERT_OK(source.Init());
+  EXPECT_EQ(source.StartDelay(), 30226U);  // two thirds of the time that its buffer takes to fill
+  ASSERT_OK(rig.Build(kMainVideo));
+  const VobSet vob = rig.Finish();
+  EXPECT_EQ(vob.Faults(), "");
+  EXPECT_TRUE(SameBytes(vob.Payload(kSecondaryAvcKey), LoadBytes(path)));
+  EXPECT_THAT(StampsOf(vob, kSecondaryAvcKey),
+              ElementsAre(std::pair(kStartPts + kFrame, kStartPts - kFrame),
+                          std::pair(kStartPts + 16 * kFrame, kStartPts + 14 * kFrame)));
+}
+
+TEST(Evob, KeepsTheGapsAndSyncAddressesOfSecondaryAudioApart) {
+  constexpr size_t kMainSyncSlots = 530;
+  constexpr size_t kSecondarySyncSlots = 682;
+  MuxRig rig(NtscSettings({.hdDvd = true}));
+  rig.mux.SetAudioSourceCount(2);
+  rig.OpenAudio(0, Tone("ac3", 3));
+  rig.OpenAudio(1, Tone("ac3", 1), 0, /*secondary=*/true);
+  rig.mux.Control().computeAudioGaps = true;
+  ASSERT_OK(rig.Build(kMainVideo));
+  const VobSet vob = rig.Finish();
+  EXPECT_EQ(vob.Faults(), "");
+
+  const AudioGapRecord gaps = rig.mux.GetAudioGaps();
+  EXPECT_EQ(gaps.mainCount, 0);
+  EXPECT_EQ(gaps.secondaryCount, 2);
+  EXPECT_NEAR(gaps.secondary[1].stopPts, kStartPts + kTicksPerSecond, kFrame);
+
+  const Vobu& first = vob.Vobus().front();
+  const VobPack& synced = first.packs[NumberAt(first.dsi, kSecondarySyncSlots + 2, 2)];
+  EXPECT_EQ(synced.pts, kStartPts);
+  EXPECT_EQ(synced.stream, kDdPlusKey + 9);  // secondary ids follow the eight main ones
+  EXPECT_EQ(NumberAt(first.dsi, kMainSyncSlots + 2, 2), 0U);
+}
+
 TEST(Evob, RefusesASecondarySegmentOfAnotherFormat) {
   MemoryStream first(Mpeg2Stream("SGIPP"));
   MemoryStream second(Vc1Stream("SGIPP"));

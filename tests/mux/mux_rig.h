@@ -29,13 +29,15 @@ struct MuxRig {
   }
 
   /// Adds `audioPath` as AC-3 stream `index`, starting `offset` ticks after the video.
-  void OpenAudio(size_t index, const std::string& audioPath, int32_t offset = 0) {
+  void OpenAudio(size_t index, const std::string& audioPath, int32_t offset = 0,
+                 bool secondary = false) {
     CAudioMuxSource& source = mux.Audio(index);
     source.m_leadTicks = 3892;
     source.m_ptsBase = offset;
     Must(source.Open({.type = ZAUDIO_AC3,
                       .startOffset = mux.Settings().timing.videoStartPts,
-                      .streamNumber = static_cast<uint32_t>(index)},
+                      .streamNumber = static_cast<uint32_t>(index),
+                      .secondary = secondary},
                      {.paths = audioPath.c_str(), .selector = ZSELECT_AUDIO}, 1));
   }
 

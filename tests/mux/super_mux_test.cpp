@@ -46,6 +46,24 @@ TEST(SuperMux, EndsEachAudioStreamOnAWholeFrameAndReportsTheGapOfAShortOne) {
   EXPECT_EQ(gaps.main[2].lengthTicks, kStartPts + 60 * kFrame - 1 - stop);
 }
 
+TEST(SuperMux, CanEndTheAudioOfEveryVobuOnAWholeFrame) {
+  MuxRig rig;
+  rig.mux.SetAudioSourceCount(1);
+  rig.OpenAudio(0, Ac3(2));
+  rig.mux.Control() = {.noSequenceEnd = true, .closeEveryVobu = true};
+  ASSERT_OK(rig.Build(Gops(5)));
+  const VobSet vob = rig.Finish();
+  EXPECT_EQ(vob.Faults(), "");
+  EXPECT_TRUE(SameBytes(vob.Payload(kAc3Key), LoadBytes(Ac3(2))));
+  for (const Vobu& vobu : vob.Vobus()) {
+    size_t bytes = 0;
+    for (const VobPack& pack : vobu.packs) {
+      if (pack.stream == kAc3Key) bytes += pack.payload.size();
+    }
+    EXPECT_EQ(bytes % kAc3FrameBytes, 0U) << "VOBU at sector " << vobu.sector;
+  }
+}
+
 TEST(SuperMux, ShowsAudioEarlyDropsLateLeadingFramesAndLeavesOutWhatIsNeverDue) {
   MuxSettings settings = NtscSettings();
   settings.timing.scrStartOffset = 5000;

@@ -9,10 +9,15 @@ constexpr size_t kGopGrowthBytes = 0x20000;
 constexpr size_t kMaxCarryOverBytes = 0x400000;
 constexpr size_t kPicturesExpectedStep = 8;
 constexpr uint32_t kMaxGopFields = 36;
-/// More B pictures than this before the first I picture are taken for a damaged header.
-constexpr int32_t kMaxLeadingFrames = 4;
+/// More than this shown before the first I picture is taken for a damaged header.
+constexpr int32_t kMaxLeadingFields = 8;
 
 constexpr size_t MaxGopBytes(bool hdDvd) { return hdDvd ? 0x600000 : 0x200000; }
+
+/// An `order` counts frames in MPEG-2, and fields in the other codecs.
+constexpr bool IsPlausibleOrder(VideoCodec codec, int32_t order, int32_t maxFields) {
+  return order >= 0 && order <= (codec == VideoCodec::kMpeg2 ? maxFields / 2 : maxFields);
+}
 
 }  // namespace
 
@@ -96,7 +101,7 @@ void MainVideo::AnchorSourceClock(const Gop& gop) {
   } else {
     log.Printf("first nNumBFieldsBeforeI1 is %d\n", order);
   }
-  if (order < 0 || order > kMaxLeadingFrames * (m_codec == VideoCodec::kMpeg2 ? 1 : 2)) {
+  if (!IsPlausibleOrder(m_codec, order, kMaxLeadingFields)) {
     log.Printf("nTempRefOfI1 error, value = %d\n", order);
     fieldsBefore = 0;
   }
@@ -112,7 +117,7 @@ std::optional<uint32_t> MainVideo::NextSourcePts(const Gop& gop) const {
   const auto pts = gop.following.empty() ? std::nullopt : gop.following.front().sourcePts;
   if (!pts) return std::nullopt;
   const int32_t order = OrderOf(gop.following);
-  if (order < 0 || order > kMaxReorderFields / (m_codec == VideoCodec::kMpeg2 ? 2 : 1)) {
+  if (!IsPlausibleOrder(m_codec, order, kMaxReorderFields)) {
     m_state.Log().Printf("m_nNextTempRefOfI1 error, value = %d\n", order);
     return pts;
   }

@@ -14,6 +14,10 @@ struct VideoFormat {
   bool secondary = false;  // takes the stream ids of secondary video
 };
 
+/// The sizes of the video decoder's buffer, in units of 1024 bytes.
+inline constexpr uint32_t kDvdVideoBufferKilobytes = 232;
+inline constexpr uint32_t kLargestVideoBufferKilobytes = 1808;
+
 /// One frame lasts `ticks` / `scale` ticks of the 90 kHz clock. Neither is 0.
 struct FrameDuration {
   /// 25 frames a second, or 29.97.

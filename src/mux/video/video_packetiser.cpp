@@ -10,6 +10,10 @@ namespace {
 constexpr uint8_t kAvcStreamId = kFirstVideoStreamId + 2;
 constexpr uint8_t kVc1StreamIdExtension = 0x55;
 
+constexpr uint32_t kHdMpeg2BufferKilobytes = 1202;
+/// For H.264 and VC-1 of standard definition.
+constexpr uint32_t kSdAdvancedCodecBufferKilobytes = 924;
+
 /// A pack with no more than this beside the end code counts as holding the end code alone.
 constexpr size_t kMaxBytesBesideEndCode = 4;
 
@@ -23,8 +27,11 @@ PesHeader PlainHeaderOf(const VideoFormat& format) {
 
 StdBuffer DecoderBufferOf(const VideoFormat& format) {
   const bool mpeg2 = format.codec == VideoCodec::kMpeg2;
-  if (format.hdDvd && format.hdPicture) return StdBuffer::Kilobytes(mpeg2 ? 1202 : 1808);
-  return StdBuffer::Kilobytes(format.hdDvd && !mpeg2 ? 924 : 232);
+  if (format.hdDvd && format.hdPicture) {
+    return StdBuffer::Kilobytes(mpeg2 ? kHdMpeg2BufferKilobytes : kLargestVideoBufferKilobytes);
+  }
+  return StdBuffer::Kilobytes(format.hdDvd && !mpeg2 ? kSdAdvancedCodecBufferKilobytes
+                                                     : kDvdVideoBufferKilobytes);
 }
 
 size_t PayloadRoom(const PesHeader& header) {
