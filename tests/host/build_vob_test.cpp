@@ -168,6 +168,26 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
   }
 }
 
+TEST(BuildVob, ACodingThatCannotBeMultiplexedLeavesNoFile) {
+  const std::string good = DvdVideo(Tv::kNtsc, 1, "-s 352x240 ");
+  const std::string h264 =
+      MakeMedia("sd.h264", "-f lavfi -i testsrc=s=352x240:r=30000/1001:d=1 -pix_fmt yuv420p -g 15");
+  const struct {
+    std::string video;
+    std::string audio;
+    HRESULT result;
+  } cases[] = {
+      {h264, "", ORV_E_FORMAT},
+      {good, Tone("mp3", 1, "-id3v2_version 0"), ORV_E_AUDIO_UNUSABLE},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    const TempFolder folder;
+    EXPECT_RESULT(BuildFromFiles(test.video, test.audio, folder / "out.vob"), test.result);
+    EXPECT_FALSE(Exists(folder / "out.vob"));
+  }
+}
+
 TEST(BuildVob, NeedsVideoAndAnOutputThatIsNotItsSource) {
   const TempFolder folder;
   const Bytes video = LoadBytes(DvdVideo(Tv::kPal));
