@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "mux/audio/audio_mux_source.h"
+#include "mux/vob/nav_pack_layout.h"
 #include "orvalt/mpeg_info.h"
 #include "support/engine.h"
 #include "support/fake_host.h"
@@ -121,6 +122,23 @@ struct Audio {
   std::vector<VobPack> packs;
 };
 
+/// HD DVD packs of silence whose LPCM headers begin with these two bytes.
+Bytes HdDvdLpcm(uint8_t flags, uint8_t format) {
+  Audio audio(ZAUDIO_WAV, Wav(2, 48000, 16, Bytes(320 * 40)), {.hdDvd = true});
+  Must(audio.Drain());
+  for (size_t i = 0; i < audio.packs.size(); ++i) {
+    const size_t header = audio.packs[i].subStreamHeader.data() - audio.storage[i].data();
+    FieldWriter(audio.storage[i]).At(header + 4).U8(flags).U8(format);
+  }
+  // It is by the general control information that a reader knows HD DVD.
+  Bytes control(kSectorBytes);
+  PackWriter writer(control);
+  writer.WritePackHeader(kHdDvdMuxRate).WritePrivateStream2Packet(257)[0] =
+      nav::gci::kPacket.subStreamId;
+  writer.WritePadding();
+  return Join({control, audio.ProgramStream()});
+}
+
 TEST(AudioSource, GivesBackEveryCodingOnTime) {
   const struct {
     uint32_t type;
@@ -205,6 +223,16 @@ TEST(AudioSource, WritesLpcmHeadersAndGroups) {
   EXPECT_THAT(wide.Header(0), ElementsAre(0xA0, 1, 0, 6, 1, 0x27, 0x80, 0x10, 7));
   EXPECT_EQ(wide.Header(2)[4], 31 << 1 | 1) << "no frame begins in it";
 
+  Audio back(ZAUDIO_LPCM, HdDvdLpcm(0x81, 0x15));
+  ASSERT_RESULT(back.Drain(), S_FALSE);
+  EXPECT_THAT(back.Header(0), ElementsAre(0xA0, 1, 0, 4, 0x80, 0x95, 0x80))
+      << "96 kHz, 24 bits, six channels";
+
+  Audio three(ZAUDIO_WAV,
+              Wav(3, 48000, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_THAT(Slice(three.Payload(), 0, 18),
+              ElementsAre(3, 2, 6, 5, 9, 8, 12, 11, 15, 14, 18, 17, 1, 4, 7, 10, 13, 16));
+
   Audio mono(ZAUDIO_WAV, Wav(1, 48000, 20, {0x10, 2, 3, 0x40, 5, 6, 0x70, 8, 9}));
   EXPECT_EQ(mono.Payload(), Join({{3, 2, 6, 5, 0x14, 9, 8, 0, 0, 0x70}, Bytes(190)}));
 }
@@ -219,6 +247,12 @@ TEST(AudioSource, FindsFramesInWrappedAndDamagedSources) {
   const Bytes burst = Join({preamble, Bytes(20), preamble, {0, 0, 0x1F, 0x70}, dts, Bytes(1010)});
   const Bytes cptl = Join({{'C', 'P', 'T', 'L', ' ', 'H', 'D', 'R'}, Bytes(16)});
   const Bytes varying = Join({dts, Bytes(2), dts, Bytes(5002), dts, Bytes(102)});
+  // 400 bytes for 1024 samples at 48 kHz.
+  const Bytes substream = Join({{0x64, 0x58, 0x20, 0x25, 0x00, 0x02, 0xE0, 0x31, 0xF8, 0x80, 0x80,
+                                 0x80, 0x00, 0x00, 0x60, 0x5F, 0x00, 0x40},
+                                Bytes(382)});
+  const Bytes core = Slice(LoadBytes(Tone("dts", 1, "-b:a 768k")), 0, 1024);
+  const Bytes lossless = Join({core, substream, core, substream, Bytes(8), core, substream});
   const Bytes independent = Join({{0x0B, 0x77, 0x00, 0x07, 0x34, 0x80}, Bytes(10)});
   const Bytes dependent = Patched(independent, 2, 0x40);
   const Bytes timeCode(16, 1);
@@ -235,6 +269,9 @@ TEST(AudioSource, FindsFramesInWrappedAndDamagedSources) {
        "CAudMPEG: last incomplete frame 7 bytes skipped"},
       {ZAUDIO_DTS, Join({burst, burst, preamble}), DtsFrames(2), 2 * 960, "(dts) last incomplete"},
       {ZAUDIO_DTS, Join({cptl, varying}), varying, 3 * 960, "vbr 1008 bytes in the first frame"},
+      {ZAUDIO_DTS_HD, Join({cptl, substream, substream}), Join({substream, substream}), 2 * 1920,
+       "cbr at 400 bytes per frame"},
+      {ZAUDIO_DTS_HD, lossless, lossless, 3 * 960, "vbr 1424 bytes in the first frame"},
       {ZAUDIO_EAC3, Join({timeCode, independent, timeCode, dependent, timeCode, independent}),
        Join({independent, dependent, independent}), 2 * 2880, ""}};
   for (const auto& [type, source, frames, ticks, line] : cases) {
@@ -271,6 +308,7 @@ TEST(AudioSource, RefusesUnusableSources) {
       {ZAUDIO_WAV, Wav(2, 44100, 16, {}), "nSampleRate of 44100 is not supported"},
       {ZAUDIO_WAV, Wav(2, 48000, 8, {}), "nBitsPerSample of 8 is not supported"},
       {ZAUDIO_WAV, Wav(0, 48000, 16, {}), "nNumChannels of 0 is not supported"},
+      {ZAUDIO_LPCM, HdDvdLpcm(0, 0x09), "nSampleRate 48000, or nNumChannels 0"},
       {ZAUDIO_WAV, largeBext, "not able to find WAVEFORMATEX data"}};
   for (const auto& [type, source, line] : cases) {
     const LogCapture log;

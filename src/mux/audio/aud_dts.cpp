@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/io/field_reader.h"
 #include "engine/log/auth_log.h"
 
 namespace orvalt {
@@ -43,8 +42,7 @@ HRESULT CAudDTS::Prepare(Packing* packing) {
   std::span<const uint8_t> start;
   RETURN_IF_FAILED(m_input.Peek(kProbeBytes, &start));
   m_bursts = IsDtsBurst(start);
-  const bool cptl = start.size() >= kDtsCptlHeaderBytes &&
-                    FieldReader(start).Text(kDtsCptlSignature.size()) == kDtsCptlSignature;
+  const bool cptl = start.size() >= kDtsCptlHeaderBytes && IsDtsCptlFile(start);
   const size_t prefix = cptl ? kDtsCptlHeaderBytes : 0;
   m_input.SetPrefix(prefix);
   DtsHeader header;

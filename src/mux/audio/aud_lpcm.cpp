@@ -13,6 +13,7 @@ using Defect = PcmFileHeader::Defect;
 
 constexpr uint32_t kDvdFramesPerSecond = 600;
 constexpr uint32_t kHdDvdFramesPerSecond = 1200;
+constexpr uint32_t kMaxChannels = 8;
 constexpr uint32_t kFrameNumbers = 20;
 constexpr uint32_t kNoFrameNumber = 31;
 /// What a packet with a PTS and the buffer size holds; every pack keeps to it.
@@ -128,6 +129,7 @@ HRESULT CAudLPCM::Prepare(Packing* packing) {
 
 HRESULT CAudLPCM::TakeSourceHeader(const LpcmHeaderInfo& source) {
   m_format = DecodeLpcmHeader(source);
+  if (m_format.channels > kMaxChannels) m_format.channels = 0;  // a reserved code
   const bool fromHdDvd = source.nForm == ZLPCM_FORM_HDDVD;
   if (m_format.bitsPerSample == 0 || m_format.sampleRate == 0 || m_format.channels == 0) {
     return Refuse(Format("incorrect data in nBitsPerSample %u, nSampleRate %u",

@@ -234,8 +234,9 @@ HRESULT CAudPackStream::ReadSyncedFrame(std::vector<uint8_t>& frame, size_t fram
       return DropLastFrame(skipped + frame.size(), "audio frame error, ");
     }
   }
-  if (skipped > 0)
+  if (skipped > 0) {
     g_authLog.PrintfTimed("%s: audio frame error, %zu bytes skipped", m_name, skipped);
+  }
   return S_OK;
 }
 
