@@ -365,6 +365,7 @@ TEST(VobChecker, NoticesDamage) {
                                                   {45 + 19, "does not start where"},
                                                   {1031 + 11, "wrong VOBU_EA"},
                                                   {1031 + 234 + 79, "does not land on a VOBU"},
+                                                  {45 + 13, "misses its time"},
                                                   {1031 + 403, "A_SYNCA"}};
   for (const auto& [offset, fault] : cases) {
     Bytes damaged = sound;

@@ -57,6 +57,7 @@ class Checker {
         CheckAddresses();
         CheckAudioSync();
         CheckSearchPointers();
+        CheckSearchTimes();
         CheckInterleaving();
       }
     }
@@ -198,6 +199,28 @@ class Checker {
       Expect(!to || to->pci.empty() || to->hasVideo || !(pointer & kTopBit),
              "a search pointer promises video that is not there");
     }
+  }
+
+  void CheckSearchTimes() {
+    constexpr int kHalfSeconds[] = {1,  2,  3,  4,  5,  6,  7,  8,   9,  10,
+                                    11, 12, 13, 14, 15, 20, 60, 120, 240};
+    const size_t next = (m_vobu->hdDvd ? 362 : 234) + 80;  // the pointer to the previous follows it
+    for (size_t i = 0; i < std::size(kHalfSeconds); ++i) {
+      const int64_t ticks = kHalfSeconds[i] * 45000;
+      CheckSearchTime(NumberAt(m_vobu->dsi, next - 4 * (i + 1)), ticks);
+      CheckSearchTime(NumberAt(m_vobu->dsi, next + 4 * (i + 2)), -ticks);
+    }
+  }
+
+  /// Pointers are worked out in whole frames, and 30 of those pass for a second of NTSC.
+  void CheckSearchTime(uint32_t pointer, int64_t ticks) {
+    const int64_t distance = pointer & kEndOfCell;
+    const Vobu* to = VobuAt(ticks > 0 ? distance : -distance);
+    if (!to || to->pci.empty()) return;
+    const int64_t target = m_vobu->startPts + ticks;
+    const int64_t slack = 3600 + std::abs(ticks) / 1000;
+    Expect(to->startPts <= target + slack && target - slack < to->endPts,
+           "a search pointer misses its time");
   }
 
   void CheckUnit(uint32_t distance, uint32_t sectors, const char* fault) {
