@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "dvd/binder/pgc_cells.h"
+#include "dvd/ifo/address_tables.h"
 #include "support/engine.h"
 
 namespace orvalt::test {
@@ -114,6 +115,19 @@ TEST(CellLayout, CutsCellsBeforeTheEndOfLayer0AndThePgcPlaysEveryPiece) {
   EXPECT_EQ(pgc.cells[2].stillSeconds + pgc.cells[2].commandNumber, 0);
   EXPECT_EQ(pgc.cells[3].stillSeconds, 5);
   EXPECT_EQ(pgc.cells[3].lastSector, 12 * kVobuSectors - 1);
+}
+
+TEST(CellLayout, MoreCellsThanADvdCanNumberFailTheirTable) {
+  for (const uint32_t count : {255, 256}) {
+    OneVob vob(count, 1);
+    std::vector<CellEntry> cells(count);
+    for (uint32_t i = 0; i < count; ++i) cells[i].start = i * kVobuFrames;
+    CellLayout layout(vob.file, 0, cells);
+    ASSERT_OK(layout.PlaceByTime(false));
+    layout.Finish();
+    AddressTableBuffers tables;
+    EXPECT_RESULT(WriteAddressTables(vob.file, tables), count == 255 ? S_OK : ORV_E_INCONSISTENT);
+  }
 }
 
 }  // namespace

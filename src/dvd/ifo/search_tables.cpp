@@ -5,7 +5,7 @@
 namespace orvalt {
 namespace {
 
-constexpr size_t kOffsetBytes = 4;
+constexpr size_t kPartBytes = 4;
 
 }  // namespace
 
@@ -24,14 +24,9 @@ HRESULT WriteTtSrpt(std::span<const TitleInfo> titles, std::span<const uint32_t>
 }
 
 HRESULT WritePttSrpt(std::span<const std::vector<PartOfTitle>> titles, CBlockMemStream& out) {
-  constexpr size_t kPartBytes = 4;
   TableWriter table("VTS_PTT_SRPT");
   table.Header(titles.size());
-  size_t offset = TableWriter::kHeaderBytes + titles.size() * kOffsetBytes;
-  for (const auto& parts : titles) {
-    table.Be32(offset);
-    offset += parts.size() * kPartBytes;
-  }
+  table.Offsets(titles, [](const auto& parts) { return parts.size() * kPartBytes; });
   for (const auto& parts : titles) {
     for (const PartOfTitle& part : parts) table.Be16(part.pgcNumber).Be16(part.programNumber);
   }
@@ -43,11 +38,8 @@ HRESULT WriteTmapti(std::span<const TimeMap> maps, CBlockMemStream& out) {
   constexpr size_t kEntryBytes = 4;
   TableWriter table("VTS_TMAPTI");
   table.Header(maps.size());
-  size_t offset = TableWriter::kHeaderBytes + maps.size() * kOffsetBytes;
-  for (const TimeMap& map : maps) {
-    table.Be32(offset);
-    offset += kMapHeaderBytes + map.entries.size() * kEntryBytes;
-  }
+  table.Offsets(
+      maps, [](const TimeMap& map) { return kMapHeaderBytes + map.entries.size() * kEntryBytes; });
   for (const TimeMap& map : maps) {
     table.U8(map.entries.empty() ? 0 : map.unitSeconds).U8(0);
     table.Checked16(map.entries.size());

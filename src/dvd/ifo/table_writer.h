@@ -23,6 +23,15 @@ class TableWriter : public FieldWriter {
   void Header(size_t count, size_t secondField = 0);
   /// The address of the table's last byte, which Finish fills in.
   void EndAddress();
+  /// The 32-bit offset of each part, for parts that follow this list in their order.
+  template <class Part, class BytesOf>
+  void Offsets(std::span<const Part> parts, BytesOf bytesOf) {
+    size_t offset = Position() + parts.size() * sizeof(uint32_t);
+    for (const Part& part : parts) {
+      Be32(offset);
+      offset += bytesOf(part);
+    }
+  }
 
   TableWriter& Checked8(size_t value) { return CheckedBits(value, 8).Put(value, 1); }
   TableWriter& Checked16(size_t value) { return CheckedBits(value, 16).Put(value, 2); }

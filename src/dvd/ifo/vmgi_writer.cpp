@@ -19,18 +19,16 @@ constexpr AttributeArea kHdMenuArea = {0xFE, 4, 8, 0x154, 32};
 constexpr AttributeArea kHdFirstPlayArea = {0x252, 4, 8, 0x298, 32};
 
 HRESULT WriteVtsAtrt(std::span<const VtsSummary> titleSets, CBlockMemStream& out) {
-  constexpr size_t kOffsetBytes = 4;
   constexpr size_t kEntryHeaderBytes = 8;
   TableWriter table("VTS_ATRT");
   table.Header(titleSets.size());
-  size_t offset = TableWriter::kHeaderBytes + titleSets.size() * kOffsetBytes;
-  for (const VtsSummary& vts : titleSets) {
-    table.Be32(offset);
-    offset += kEntryHeaderBytes + vts.attributes.size();
-  }
+  const auto bytesOf = [](const VtsSummary& vts) {
+    return kEntryHeaderBytes + vts.attributes.size();
+  };
+  table.Offsets(titleSets, bytesOf);
   for (const VtsSummary& vts : titleSets) {
     table
-        .Be32(kEntryHeaderBytes + vts.attributes.size() - 1)  // end address
+        .Be32(bytesOf(vts) - 1)  // end address
         .Be32(vts.category)
         .Bytes(vts.attributes);
   }
