@@ -2,6 +2,8 @@
 // follow their pointers to the EVO files.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "support/rich_disc.h"
 #include "support/vob_checker.h"
 
@@ -131,6 +133,28 @@ TEST(HdDvdStandardContent, StillsOf720LinesLastTheirSeconds) {
     const ByteView pgcit = TableOf(vtsi, 0xCC);
     EXPECT_EQ(NumberAt(pgcit, NumberAt(pgcit, 16) + 4), 0x00'80'82'80U) << "2 s at 60 frames";
   }
+}
+
+TEST(HdDvdStandardContent, MuxRateDropsAtTheHostsMarks) {
+  VobProject project(ZDVDEX_MODE_HD_DVD);
+  VobPlan plan = {.video = AngleVideo(Tv::kNtsc, 2)};
+  plan.fields.nInterleaveRateFrameNo = 15;
+  plan.fields.nLowRateFrameNo = 45;
+  ASSERT_OK(project.SetTitleVob(1, 1, plan));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  ASSERT_OK(project.Build());
+
+  // The pack headers keep the full rate; the time between two packs tells the real one.
+  const VobSet set(project.DiscFolder() + "HV001T01.EVO");
+  std::vector<long> megabits;
+  for (const Vobu& vobu : set.Vobus()) {
+    double ticks = INFINITY;
+    for (size_t i = 1; i < vobu.packs.size(); ++i) {
+      ticks = std::min(ticks, vobu.packs[i].scr - vobu.packs[i - 1].scr);
+    }
+    megabits.push_back(std::lround(kSector * 8 * 90000.0 / ticks / 1e6));
+  }
+  EXPECT_THAT(megabits, ElementsAre(30, 24, 24, 15));
 }
 
 }  // namespace
