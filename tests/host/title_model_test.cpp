@@ -309,6 +309,18 @@ TEST_F(TitleModel, RefusedCallsChangeNothing) {
   EXPECT_TRUE(disc() == before);
 }
 
+TEST_F(TitleModel, ASourceInTheDiscFolderIsNotDeleted) {
+  // Film is read through the pull-down filter, the other video directly.
+  for (const char* options : {"", "-r 24000/1001"}) {
+    const Bytes video = LoadBytes(DvdVideo(Tv::kNtsc, 1, options));
+    const std::string source = m_folder.Write("VIDEO_TS/VTS_01_1.VOB", video);
+    ASSERT_EQ(AddTitle({.pszVideoFiles = source.c_str()}), "1.1");
+    EXPECT_RESULT(Build(), ORV_E_CREATE);
+    EXPECT_TRUE(SameBytes(LoadBytes(source), video));
+    ASSERT_OK(m_author->NewProject());
+  }
+}
+
 TEST_F(TitleModel, EveryPlaceMustBeFilledBeforeTheBuild) {
   const std::string earlier = m_folder.Write("VIDEO_TS/VIDEO_TS.IFO", "an earlier disc");
   const ZDVD_TITLE title = {.pszVideoFiles = Keep(DvdVideo(Tv::kNtsc, 1))};

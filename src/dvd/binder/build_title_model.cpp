@@ -47,6 +47,22 @@ HRESULT BindMenuSpace(TitleModelBuild& build, const MenuSpace& space, int vtsNum
   return S_OK;
 }
 
+SourceFiles SourcesOf(const CBuildDvdBase& project) {
+  SourceFiles sources;
+  const auto addMenus = [&](const MenuSpace& space) {
+    for (const CPgcVob& menu : space.menus) {
+      sources.Add(menu.desc);
+      sources.Add(menu.highlightImage);
+    }
+  };
+  addMenus(project.vmgMenus);
+  for (const CBuildDvdVts& vts : project.vtsList) {
+    addMenus(vts.menuSpace);
+    for (const auto& title : vts.titles) sources.Add(title->desc);
+  }
+  return sources;
+}
+
 HRESULT BindMenus(TitleModelBuild& build) {
   const CBuildDvdBase& project = build.project;
   const auto count = [&](const MenuSpace& space) {
@@ -102,7 +118,7 @@ HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
   const DiscOutput output = {outputFolder, false, state.disc};
   TitleModelBuild build = {{output, progress, state.imageFilter, kFirstVobSector}, state};
   build.titleSets.resize(state.vtsList.size());
-  RETURN_IF_FAILED(build.ClearOutput());
+  RETURN_IF_FAILED(build.ClearOutput(SourcesOf(state)));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < state.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   return WriteVideoManager(build);

@@ -10,6 +10,14 @@ namespace {
 /// The room allowed for the file system and the navigation files of the video manager.
 constexpr uint32_t kFirstVobSector = 1044;
 
+SourceFiles SourcesOf(const CBuildDvdExBase& project) {
+  SourceFiles sources;
+  for (const DomainId id : project.ListDomains()) {
+    for (const CVobData& vob : project.GetDomain(id).vobs) sources.Add(vob);
+  }
+  return sources;
+}
+
 HRESULT BindMenus(VobModelBuild& build) {
   std::vector<DomainId> domains = build.project.ListDomains();
   std::erase_if(domains, [&](DomainId id) {
@@ -75,7 +83,7 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
   const DiscOutput output = {outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
   VobModelBuild build = {{output, progress, checked.imageFilter, kFirstVobSector}, checked};
   build.titleSets.resize(checked.vtsList.size());
-  RETURN_IF_FAILED(build.ClearOutput());
+  RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked)));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));

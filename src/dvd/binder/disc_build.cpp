@@ -2,18 +2,46 @@
 
 #include "engine/io/file_system.h"
 #include "engine/io/path.h"
-#include "engine/log/log_sink.h"
+#include "engine/log/auth_log.h"
 
 namespace orvalt {
 
-HRESULT DiscBuild::ClearOutput() const {
+void SourceFiles::Add(const MediaSource& source) {
+  for (const char* path : source.Files()) {
+    if (FileIdentity file; platform::QueryIdentity(path, &file) == platform::FileError::kNone) {
+      m_identities.insert(file);
+    }
+  }
+}
+
+void SourceFiles::Add(const VobDesc& vob) {
+  Add(vob.videoSource);
+  for (const MediaSource& source : vob.audioSources) Add(source);
+  for (const SubpictureEntry& entry : vob.subpictureSources) Add(entry.source);
+}
+
+bool SourceFiles::Contains(const std::string& path) const {
+  FileIdentity file;
+  return platform::QueryIdentity(path, &file) == platform::FileError::kNone &&
+         m_identities.contains(file);
+}
+
+HRESULT DiscBuild::ClearOutput(const SourceFiles& sources) const {
   const std::string folder = output.DiscFolder();
+  std::vector<std::string> paths;
   CFindFile<std::string> search;
   for (const auto* entry = search.FindFirst(folder); entry; entry = search.FindNext()) {
-    if (!entry->isFolder) RemoveFile(JoinPath(folder, entry->name));
+    if (!entry->isFolder) paths.push_back(JoinPath(folder, entry->name));
   }
   // A missing folder fails the first file that is to be created in it.
-  return FAILED(search.Result()) && IsDirectory(folder.c_str()) ? search.Result() : S_OK;
+  if (FAILED(search.Result()) && IsDirectory(folder.c_str())) return search.Result();
+
+  for (const std::string& path : paths) {
+    if (!sources.Contains(path)) continue;
+    return Fail(ORV_E_CREATE, "*Error: source file %s lies in the output folder\n", path.c_str());
+  }
+  for (const std::string& path : paths) RemoveFile(path);
+  return S_OK;
 }
 
 void DiscBuild::BeginMenuStage() const {

@@ -1,16 +1,29 @@
 #pragma once
 
 #include <optional>
+#include <set>
 
 #include "dvd/binder/binder_base.h"
 #include "dvd/ifo/ifo_file.h"
 
 namespace orvalt {
 
+/// The files that a build reads, which it must not delete.
+class SourceFiles {
+ public:
+  void Add(const MediaSource& source);
+  void Add(const VobDesc& vob);
+  bool Contains(const std::string& path) const;
+
+ private:
+  std::set<FileIdentity> m_identities;
+};
+
 /// What a build driver of either model shares with its binders.
 struct DiscBuild {
-  /// Deletes the files that an earlier build left in the disc folder.
-  [[nodiscard]] HRESULT ClearOutput() const;
+  /// Deletes the files that an earlier build left in the disc folder, unless one is among
+  /// `sources`.
+  [[nodiscard]] HRESULT ClearOutput(const SourceFiles& sources) const;
   /// The stage of the menus is announced only when they have something to encode.
   void BeginMenuStage() const;
   [[nodiscard]] HRESULT EndMenuStage() const;

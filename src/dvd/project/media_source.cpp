@@ -25,6 +25,19 @@ MediaSource MediaSource::OfStream(IByteStream* stream) {
   return source;
 }
 
+void MediaSource::ReadThrough(IByteStream* filter) {
+  m_stream = filter;
+  m_fileCount = 0;
+}
+
+std::vector<const char*> MediaSource::Files() const {
+  std::vector<const char*> files;
+  for (size_t start = 0; start < m_names.size(); start = m_names.find('\0', start) + 1) {
+    files.push_back(m_names.c_str() + start);
+  }
+  return files;
+}
+
 bool MediaSource::BeginsLike(const MediaSource& other) const {
   if (m_stream) return Stream() == other.Stream();
   return Names() && other.Names() && std::strcmp(Names(), other.Names()) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "orvalt/byte_stream.h"
 #include "orvalt/com_ptr.h"
@@ -25,6 +26,11 @@ class MediaSource {
   const char* Names() const { return m_fileCount > 0 ? m_names.c_str() : nullptr; }
   int FileCount() const { return m_fileCount; }
   IByteStream* Stream() const { return m_stream.Get(); }
+
+  /// Makes the source a stream: `filter`, which reads what the source was.
+  void ReadThrough(IByteStream* filter);
+  /// The files behind the source, also where it is read through a filter.
+  std::vector<const char*> Files() const;
 
   /// Whether both are one stream object or begin with a file of exactly the same name.
   bool BeginsLike(const MediaSource& other) const;

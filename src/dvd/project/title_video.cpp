@@ -13,7 +13,7 @@ HRESULT InsertPulldownFilter(MediaSource& source) {
   ComPtr<IByteStream> filter;
   RETURN_IF_FAILED(source.Open(&film));
   RETURN_IF_FAILED(CreatePulldownStream(film.Get(), filter.Put()));
-  source = MediaSource::OfStream(filter.Get());
+  source.ReadThrough(filter.Get());
   return S_OK;
 }
 
