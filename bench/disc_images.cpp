@@ -86,8 +86,9 @@ const Registration kManyFiles({.name = "many-files",
                                .baseline =
                                    [](const Inputs& inputs, const std::string& output) {
                                      return Seconds([&] {
-                                       for (int i = 0; i < 10; ++i)
+                                       for (int i = 0; i < 10; ++i) {
                                          MakeImageOfFiles(inputs[1], output + std::to_string(i));
+                                       }
                                      });
                                    }});
 

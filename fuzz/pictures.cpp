@@ -32,8 +32,9 @@ void CodeImageFile(const char* name, uint8_t options, std::span<const uint8_t> c
 
 void ReadSubpictures(IByteStream& stream) {
   CSubpicMuxSource subtitles, menu;
-  if (SUCCEEDED(subtitles.InitFromFile(nullptr, &stream, ZSELECT_SUBPICTURE, 0, 0, 0)))
+  if (SUCCEEDED(subtitles.InitFromFile(nullptr, &stream, ZSELECT_SUBPICTURE, 0, 0, 0))) {
     Drain(subtitles);
+  }
   if (SUCCEEDED(menu.InitFromBitmap(nullptr, &stream, 0, false, {}, 0))) Drain(menu);
 }
 

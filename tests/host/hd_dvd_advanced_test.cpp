@@ -289,8 +289,9 @@ TEST_F(AdvancedContent, ListsChainsBlocksAndStandardContentAndGoesIntoAnImage) {
   ExpectMapAgrees(titles, "HVS00002", 0x1000, 2);
   ExpectMapAgrees(titles, "HVS00003", 0x1202, 3);
   ExpectMapAgrees(titles, "ANGLES", 0x2202);
-  for (const char* name : {"HEAD", "REST", "ALONE", "A_NAME_OF_MORE_THAN_32_CHARACTERS"})
+  for (const char* name : {"HEAD", "REST", "ALONE", "A_NAME_OF_MORE_THAN_32_CHARACTERS"}) {
     ExpectMapAgrees(titles, name, 0x2000);
+  }
 
   const auto joined = [&](const char* first, const char* second, StreamKey stream) {
     return Joined(

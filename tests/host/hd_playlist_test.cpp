@@ -174,8 +174,9 @@ TEST_F(HdPlaylist, SpellsEveryElementInBothEncodings) {
   ASSERT_THAT(ListFiles(objects), ElementsAre("APLIST01.XML", "VPLIST00.XML", "VPLIST02.XML"));
 
   std::string body;
-  for (const char byte : std::string(kFullPlaylistBody))
+  for (const char byte : std::string(kFullPlaylistBody)) {
     body += byte == '\n' ? "\n\r" : std::string(1, byte);
+  }
   const std::string text = LoadText(objects + "VPLIST00.XML");
   EXPECT_THAT(text,
               testing::StartsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n\r"

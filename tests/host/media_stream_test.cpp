@@ -252,8 +252,9 @@ class DescribedLpcm : public FakeObject<IByteStream, IStreamAttributes> {
   HRESULT ORVALT_CALL Reserved() override { return E_NOTIMPL; }
   HRESULT ORVALT_CALL GetAttribute(uint32_t id, void* value) override {
     if (id == ZATTRIBUTE_KIND) *static_cast<uint32_t*>(value) = ZSTREAM_KIND_LPCM;
-    if (id == ZATTRIBUTE_LPCM)
+    if (id == ZATTRIBUTE_LPCM) {
       *static_cast<ZLPCM_ATTRIBUTES*>(value) = {1, 0, 3, 2, 1, 5, 0x80, 1, 2, 9};
+    }
     return answer;
   }
 

@@ -165,8 +165,9 @@ TEST_F(MpegEncoderTest, FitsAndCentresPhotos) {
 
     const Bytes luma = Luma(still);
     Bytes expected(luma.size(), 16);
-    for (int y = top; y < top + height; ++y)
+    for (int y = top; y < top + height; ++y) {
       std::fill_n(&expected.at(y * frameWidth + left), width, 235);
+    }
     EXPECT_GT(Psnr(luma, expected), 50);
   }
 }

@@ -99,8 +99,9 @@ struct Audio {
   Bytes Payload() {
     Must(Drain());
     Bytes payload;
-    for (const VobPack& pack : packs)
+    for (const VobPack& pack : packs) {
       payload.insert(payload.end(), pack.payload.begin(), pack.payload.end());
+    }
     return payload;
   }
 
@@ -357,8 +358,9 @@ TEST(AudioSource, TellsEarlierVobusWhereTheirAudioLies) {
     std::vector<AudioSyncMark> marks;
     audio.source.CollectSyncMarks(&marks);
     std::vector<uint32_t> values = {audio.source.CurrentSyncOffset()};
-    for (const AudioSyncMark& mark : marks)
+    for (const AudioSyncMark& mark : marks) {
       values.insert(values.end(), {mark.backCount, mark.sectorOffset});
+    }
     audio.source.NextSyncMark();
     return values;
   };

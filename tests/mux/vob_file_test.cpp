@@ -311,8 +311,9 @@ TEST(VobFile, FillsTheFieldsOfHdDvd) {
     VobSummary summary = title.Summary();
     summary.audioGaps = {2, 1, {{{}, {11, 12}}}, {{{13, 14}}}};
     VobRecord& vob = title.file.AddVob(summary);
-    for (uint32_t i = 0; i < 300; ++i)
+    for (uint32_t i = 0; i < 300; ++i) {
       vob.CellAt(i) = {.startFrame = 15 * i, .control = {.code = {'c'}}};
+    }
     const VobSet set = title.Finish(advanced);
 
     const Vobu& vobu = set.Vobus()[299];

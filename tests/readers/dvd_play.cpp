@@ -48,8 +48,9 @@ class Player {
  public:
   explicit Player(const char* path) {
     static constexpr dvdnav_logger_cb kLogger = {Ignore};
-    if (dvdnav_open2(&m_nav, nullptr, &kLogger, path) != DVDNAV_STATUS_OK)
+    if (dvdnav_open2(&m_nav, nullptr, &kLogger, path) != DVDNAV_STATUS_OK) {
       Fail("cannot open the disc");
+    }
     Must(dvdnav_set_readahead_flag(m_nav, 0));
     Must(dvdnav_set_PGC_positioning_flag(m_nav, 1));
     Land();

@@ -15,8 +15,9 @@ TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignment) {
     const Bytes exact(bytes.begin(), bytes.begin() + size);
     size_t expected = kNoStartCode;
     for (size_t from = size + 1; from-- > 0;) {
-      if (from + 3 < size && !exact[from] && !exact[from + 1] && exact[from + 2] == 1)
+      if (from + 3 < size && !exact[from] && !exact[from + 1] && exact[from + 2] == 1) {
         expected = from;
+      }
       ASSERT_EQ(FindStartCode(exact, from), expected) << size << " from " << from;
     }
   }

@@ -23,8 +23,9 @@ uint64_t TagIdOf(std::span<const uint8_t> bytes) {
 std::string MakeNoiseFiles(const TempFolder& folder, const std::string& name,
                            const std::vector<SizedFile>& files) {
   uint32_t seed = 1000;
-  for (const auto& [file, bytes] : files)
+  for (const auto& [file, bytes] : files) {
     folder.Write(name + "/" + file, RandomBytes(bytes, ++seed));
+  }
   return folder / name;
 }
 

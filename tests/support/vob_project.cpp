@@ -71,8 +71,9 @@ std::vector<ZDVDEX_PGC_CELL> AngleBlock(uint16_t firstVob, uint16_t angles, uint
 std::vector<uint16_t> PgcPlan::Programs() const {
   std::vector<uint16_t> firstCells = programs;
   for (size_t i = 0; programs.empty() && i < cells.size(); ++i) {
-    if (cells[i].nBlockMode <= ZDVDEX_BLOCK_FIRST)
+    if (cells[i].nBlockMode <= ZDVDEX_BLOCK_FIRST) {
       firstCells.push_back(static_cast<uint16_t>(i + 1));
+    }
   }
   return firstCells;
 }
@@ -137,8 +138,9 @@ HRESULT VobProject::SetMenuPgc(int vts, int pgc, uint8_t menuId, PgcPlan plan) {
 HRESULT VobProject::AddTitle(int vts, int vtsTitle, PgcPlan plan) {
   const auto number = static_cast<uint16_t>(vtsTitle);
   std::vector<ZDVDEX_PTT> chapters(plan.Programs().size());
-  for (uint16_t i = 0; i < chapters.size(); ++i)
+  for (uint16_t i = 0; i < chapters.size(); ++i) {
     chapters[i] = {number, static_cast<uint16_t>(i + 1)};
+  }
   if (const HRESULT result = SetTitlePgc(vts, vtsTitle, std::move(plan)); FAILED(result)) {
     return result;
   }

@@ -68,8 +68,9 @@ void DescribeSubVideo(EvobAttributes& attributes, const ZDVDEX_EVOB_SUBVIDEO& re
 /// One for each record, also where a continuing EVOB has analysed no source.
 std::vector<EvobAttributes::StreamAttribute> AudioAttributesOf(const CVobData& part, size_t count) {
   std::vector<EvobAttributes::StreamAttribute> attributes(count);
-  for (size_t i = 0; i < std::min(count, part.audio.size()); ++i)
+  for (size_t i = 0; i < std::min(count, part.audio.size()); ++i) {
     attributes[i] = part.audio[i].attr;
+  }
   return attributes;
 }
 

@@ -93,8 +93,9 @@ void WriteButtons(const HliData& hli, const ButtonLayout& layout, FieldWriter& o
   for (const std::vector<HliData::Button>& group : hli.groups) {
     const size_t slots = layout.slots / hli.groups.size();
     FieldWriter buttons(out.Take(slots * (kButtonPlaceBytes + layout.commandBytes)));
-    for (size_t i = 0; i < std::min(group.size(), slots); ++i)
+    for (size_t i = 0; i < std::min(group.size(), slots); ++i) {
       WriteButton(group[i], layout, buttons);
+    }
   }
 }
 

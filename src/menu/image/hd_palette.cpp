@@ -25,8 +25,9 @@ void HdPalette::WriteColours(FieldWriter& out) const {
 std::vector<uint8_t> PaletteBytes(std::span<const Rgba> palette) {
   std::vector<uint8_t> bytes;
   FieldWriter out = FieldWriter::Appending(bytes);
-  for (const Rgba& entry : palette)
+  for (const Rgba& entry : palette) {
     out.U8(entry.red).U8(entry.green).U8(entry.blue).U8(entry.alpha);
+  }
   return bytes;
 }
 

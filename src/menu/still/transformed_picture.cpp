@@ -50,8 +50,9 @@ class FrameTransformer {
         blocks.push_back(ForwardDct(row + x, m_width));
         blocks.push_back(ForwardDct(row + x + kBlockSide, m_width));
       }
-      for (const uint8_t* plane : chroma)
+      for (const uint8_t* plane : chroma) {
         blocks.push_back(ForwardDct(plane + x / 2, kChromaStride));
+      }
     }
   }
 

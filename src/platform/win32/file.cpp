@@ -205,15 +205,17 @@ FileError FolderReader::Open(PathRef folder) {
 
 FileError FolderReader::Next(FolderEntry<std::string>* entry) {
   const FileError error = m_search ? m_search->Advance() : FileError::kNoMoreFiles;
-  if (error == FileError::kNone)
+  if (error == FileError::kNone) {
     *entry = {m_search->find.Name().ToNarrow(), m_search->find.IsFolder()};
+  }
   return error;
 }
 
 FileError FolderReader::Next(FolderEntry<WideString>* entry) {
   const FileError error = m_search ? m_search->Advance() : FileError::kNoMoreFiles;
-  if (error == FileError::kNone)
+  if (error == FileError::kNone) {
     *entry = {m_search->find.Name().ToWide(), m_search->find.IsFolder()};
+  }
   return error;
 }
 
