@@ -5,7 +5,19 @@ namespace orvalt {
 HRESULT ClassFactory::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = iid == IID_IUnknown || iid == IID_IClassFactory ? this : nullptr;
-  return *out ? S_OK : E_NOINTERFACE;
+  if (!*out) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG ClassFactory::AddRef() {
+  ModuleLock::Acquire();
+  return 2;
+}
+
+ULONG ClassFactory::Release() {
+  ModuleLock::Release();
+  return 1;
 }
 
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {

@@ -5,7 +5,8 @@
 namespace orvalt {
 
 /// Makes the objects of one class. Factories live as long as the library, so they count no
-/// references; a host that wants the library to stay loaded calls LockServer.
+/// references of their own; each one that a host holds keeps the library loaded, as LockServer
+/// does.
 class ClassFactory final : public IClassFactory {
  public:
   template <class Object>
@@ -21,8 +22,8 @@ class ClassFactory final : public IClassFactory {
   }
 
   HRESULT ORVALT_CALL QueryInterface(REFIID iid, void** out) override;
-  ULONG ORVALT_CALL AddRef() override { return 2; }
-  ULONG ORVALT_CALL Release() override { return 1; }
+  ULONG ORVALT_CALL AddRef() override;
+  ULONG ORVALT_CALL Release() override;
   HRESULT ORVALT_CALL CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
   HRESULT ORVALT_CALL LockServer(BOOL lock) override;
 

@@ -19,10 +19,11 @@ TEST(Module, RefusesUnknownClassesAndNullPointers) {
   void* object = &object;
   EXPECT_RESULT(factory->CreateInstance(nullptr, IID_IByteStream, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
+  factory.Reset();
   EXPECT_OK(engine.CanUnloadNow());
 }
 
-TEST(Module, StaysLoadedForObjectsAndServerLocks) {
+TEST(Module, StaysLoadedForObjectsFactoriesAndServerLocks) {
   const TempFolder folder;
   const PrivateEngine engine(folder);
   auto log = engine.Create<IZXShareLogApi>(CLSID_IZXShareLog);
@@ -32,9 +33,19 @@ TEST(Module, StaysLoadedForObjectsAndServerLocks) {
 
   ComPtr<IClassFactory> factory;
   ASSERT_OK(engine.GetClassObject(CLSID_IZXShareLog, IID_IClassFactory, factory.PutVoid()));
-  EXPECT_OK(factory->LockServer(TRUE));
   EXPECT_RESULT(engine.CanUnloadNow(), S_FALSE);
+  ComPtr<IUnknown> again;
+  ASSERT_OK(factory->QueryInterface(IID_IUnknown, again.PutVoid()));
+  factory.Reset();
+  EXPECT_RESULT(engine.CanUnloadNow(), S_FALSE);
+  ASSERT_OK(again.As<IClassFactory>()->LockServer(TRUE));
+  again.Reset();
+  EXPECT_RESULT(engine.CanUnloadNow(), S_FALSE);
+
+  ASSERT_OK(engine.GetClassObject(CLSID_IZXShareLog, IID_IClassFactory, factory.PutVoid()));
   EXPECT_OK(factory->LockServer(FALSE));
+  EXPECT_RESULT(engine.CanUnloadNow(), S_FALSE);
+  factory.Reset();
   EXPECT_OK(engine.CanUnloadNow());
 }
 
@@ -56,6 +67,7 @@ TEST(Module, AggregatedObjectTakesTheIdentityOfItsOuterObject) {
     EXPECT_TRUE(log.As<IZprogressSink>());
   }
   inner.Reset();
+  factory.Reset();
   EXPECT_OK(engine.CanUnloadNow());
 }
 

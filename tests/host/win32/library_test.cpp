@@ -95,6 +95,22 @@ TEST(Dll, EveryClassIsRegisteredAndCreatedByItsProgId) {
   }
 }
 
+TEST(Dll, StaysLoadedWhileAHostHoldsAClassFactory) {
+  ComPtr<IClassFactory> factory;
+  ASSERT_OK(CoGetClassObject(CLSID_ZvcdVideo, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             factory.PutVoid()));
+  CoFreeUnusedLibrariesEx(0, 0);
+  ASSERT_TRUE(GetModuleHandleA("Orvalt.dll"));
+  ComPtr<IZvcdAuthor> author;
+  EXPECT_OK(factory->CreateInstance(nullptr, IID_IZvcdAuthor, author.PutVoid()));
+  EXPECT_OK(author->NewProject());
+
+  author.Reset();
+  factory.Reset();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_FALSE(GetModuleHandleA("Orvalt.dll"));
+}
+
 TEST(Dll, TheTypeLibraryNamesEveryClassWithAnInterfaceThatIsNeverAnswered) {
   ComPtr<ITypeLib> library;
   ASSERT_OK(LoadRegTypeLib(LIBID_ORVALTLib, 1, 0, LOCALE_NEUTRAL, library.Put()));
