@@ -111,14 +111,26 @@ TEST(VcdImage, NumbersTracksBeyondNineAndListsFiveHundredEntries) {
   const VcdHost host(CdKind::kVcd);
   const std::string video =
       CdVideo(CdKind::kVcd, Tv::kPal, 2, "-g 1 -minrate 0 -vf drawbox=t=fill");
-  std::vector<ZVCD_ENTRY> entries(46);
-  for (size_t i = 0; i < entries.size(); ++i) entries[i] = EntryAt(int32_t(i));
-  for (int title = 0; title < 11; ++title) ASSERT_OK(host.AddTitle({video}, "", entries));
+  const auto entriesUpTo = [](size_t count) {
+    std::vector<ZVCD_ENTRY> entries(count);
+    for (size_t i = 0; i < count; ++i) entries[i] = EntryAt(int32_t(i));
+    return entries;
+  };
+  for (int title = 0; title < 10; ++title) ASSERT_OK(host.AddTitle({video}, "", entriesUpTo(46)));
+  ASSERT_OK(host.AddTitle({video}, "", entriesUpTo(40)));
+  // The 501st entry is played as its track, which ENTRIES need not list.
+  ASSERT_OK(host.AddTitle({video}));
   const std::string info = ReadWith("vcd-info --show-entries-all", host.Build(), host.folder);
   EXPECT_THAT(info, HasSubstr("ENTRY[499]: track# 11 "));
   EXPECT_THAT(info, Not(HasSubstr("ENTRY[500]")));
 
-  for (int title = 11; title < 98; ++title) ASSERT_OK(host.AddTitle({video}));
+  // Entries 502 and 503 would be play items that ENTRIES does not hold.
+  ASSERT_OK(host.AddTitle({video}, "", entriesUpTo(2)));
+  const LogCapture log;
+  EXPECT_RESULT(host.TryBuild(), ORV_E_ENTRY_LIST);
+  EXPECT_THAT(log.Text(), HasSubstr("title 13 ends at entry 503"));
+
+  for (int title = 13; title < 98; ++title) ASSERT_OK(host.AddTitle({video}));
   EXPECT_RESULT(host.AddTitle({video}), ORV_E_TOO_MANY_TITLES);
 }
 

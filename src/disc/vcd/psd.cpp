@@ -190,7 +190,15 @@ HRESULT Psd::CheckLists() {
     RETURN_IF_FAILED(CheckLinks(SelectionLinks(menu.record)));
     RETURN_IF_FAILED(CheckLinks(menu.selections));
   }
-  for (const CVcdTitle& title : m_project.Titles()) {
+  for (size_t i = 0; i < m_project.Titles().size(); ++i) {
+    const CVcdTitle& title = m_project.Titles()[i];
+    // A title of one entry is played as its track, which needs no place in ENTRIES.
+    const size_t entriesUpTo = m_firstEntry[i] - m_firstEntry.front() + title.entries.size();
+    if (title.entries.size() > 1 && entriesUpTo > kMaxEntries) {
+      return Fail(ORV_E_ENTRY_LIST,
+                  "*Error: LayoutPsd: ENTRIES holds %zu entries, and title %zu ends at entry %zu\n",
+                  kMaxEntries, i + 1, entriesUpTo);
+    }
     for (const ZVCD_ENTRY& entry : title.entries) {
       RETURN_IF_FAILED(CheckLinks(KeyLinks::Of(entry).All()));
     }

@@ -5,7 +5,6 @@ namespace {
 
 constexpr size_t kAlbumNameBytes = 16;
 constexpr size_t kPalFlagBytes = 13;
-constexpr size_t kMaxEntries = 500;
 constexpr uint8_t kSvdFileVersion = 1;
 
 // The content byte of a segment item or a track.

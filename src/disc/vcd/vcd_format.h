@@ -29,6 +29,8 @@ inline constexpr uint32_t kFrontMarginSectors = 30;
 /// Menus are stored in segment play items, which have a fixed size.
 inline constexpr uint32_t kSegmentItemSectors = 150;
 inline constexpr uint32_t kMaxSegmentItems = 1980;
+/// ENTRIES lists at most this many entries, and a play item beyond them names nothing.
+inline constexpr size_t kMaxEntries = 500;
 /// The CD-ROM XA file number of all segments; that of a track is its title's number.
 inline constexpr uint8_t kSegmentFileNumber = 1;
 
