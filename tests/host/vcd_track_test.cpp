@@ -202,6 +202,28 @@ TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
   EXPECT_THAT(log.Text(), HasSubstr("Title 4 uses AV Re-Mux"));
 }
 
+TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {
+  const std::string first = CdAudio();
+  const std::string second = Tone("mp2", 2, "-ar 44100 -b:a 224k -af volume=0.5");
+  const std::string stream = MakeMedia(
+      "two-audio.mpg", "-i " + Quote(CdVideo(CdKind::kVcd, Tv::kNtsc)) + " -i " + Quote(first) +
+                           " -i " + Quote(second) + " -map 0 -map 1 -map 2 -c copy -f mpeg");
+  const VcdHost host(CdKind::kVcd);
+  const std::string names = stream + '\0';
+  const ZVCD_ENTRY entry = EntryAt(0);
+  for (const uint8_t chosen : {0, 1}) {
+    const ZVCD_TITLE title = {.pszVideoFiles = names.c_str(),
+                              .nNumEntries = 1,
+                              .pEntries = &entry,
+                              .nFlags = ZVCD_TITLE_REMUX,
+                              .nAudioStream = uint8_t(ZVCD_AUDIO_STREAM_CHOSEN | chosen)};
+    ASSERT_OK(host->AddTitle(&title));
+  }
+  const CdImage image = host.Build();
+  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 1).Elementary(kAudio), LoadBytes(first)));
+  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 2).Elementary(kAudio), LoadBytes(second)));
+}
+
 TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
   const std::string stream = CdStream(CdKind::kVcd);
   const auto startingAt = [&](const std::string& seconds) {

@@ -67,8 +67,8 @@ HRESULT CVcdTitle::Load(const ZVCD_TITLE& title, const VcdFormat& format) {
 
   if (title.pszAudioFile || info.nNumAudio > 0) {
     const bool chosen = title.nAudioStream & ZVCD_AUDIO_STREAM_CHOSEN;
-    const size_t stream = chosen ? title.nAudioStream & ZVCD_AUDIO_STREAM_MASK : 0;
-    if (!IsFit(info.audio[stream].nFlags, format)) return ORV_E_AUDIO_UNUSABLE;
+    files.audioStream = chosen ? title.nAudioStream & ZVCD_AUDIO_STREAM_MASK : 0;
+    if (!IsFit(info.audio[files.audioStream].nFlags, format)) return ORV_E_AUDIO_UNUSABLE;
     // Only the list itself stands for all video files; a name elsewhere is one file.
     const bool wholeList = !title.pszAudioFile || title.pszAudioFile == title.pszVideoFiles;
     files.audioNames = wholeList ? files.videoNames : title.pszAudioFile;

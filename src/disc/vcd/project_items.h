@@ -20,6 +20,7 @@ struct TrackFiles {
   int videoCount = 1;
   std::optional<std::string> audioNames;
   int audioCount = 1;
+  size_t audioStream = 0;  // of those in the audio files, the one that was found to fit the disc
 
   bool AudioIsInVideo() const {
     return audioNames && std::string_view(audioNames->c_str()) == videoNames.c_str();

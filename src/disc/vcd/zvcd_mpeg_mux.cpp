@@ -72,8 +72,9 @@ bool HasBitRateExtension(std::span<const uint8_t> headers) {
 
 }  // namespace
 
-HRESULT TrackAudio::Open(const std::string& names, int count, size_t chunkBytes) {
-  RETURN_IF_FAILED(m_stream.OpenFile(names.c_str(), ZSELECT_AUDIO, count));
+HRESULT TrackAudio::Open(const TrackFiles& files, size_t chunkBytes) {
+  const auto selector = static_cast<int>(ZSELECT_AUDIO_0 + files.audioStream);
+  RETURN_IF_FAILED(m_stream.OpenFile(files.audioNames->c_str(), selector, files.audioCount));
   uint32_t payloadBytes = 0;
   uint32_t pts = ZPTS_NONE;
   RETURN_IF_FAILED(m_stream.GetPayloadSize(&payloadBytes));  // finds the first packet
@@ -92,7 +93,7 @@ HRESULT CZvcdMpegMux::Open(const TrackFiles& files) {
       MpegSequenceHeader::Parse(m_pictures.SequenceHeaders().subspan(kStartCodeBytes));
   RETURN_IF_FAILED(CheckVideo(sequence));
   if (files.audioNames) {
-    RETURN_IF_FAILED(m_audio.Open(*files.audioNames, files.audioCount, m_format.audioChunkBytes));
+    RETURN_IF_FAILED(m_audio.Open(files, m_format.audioChunkBytes));
   }
   SetRates(sequence);
   SetStartTimes(files.AudioIsInVideo());

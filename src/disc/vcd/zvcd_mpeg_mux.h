@@ -11,7 +11,7 @@ class TrackAudio final : public AudioChunks {
  public:
   TrackAudio() : AudioChunks("CZvcdMpegMux") {}
 
-  [[nodiscard]] HRESULT Open(const std::string& names, int count, size_t chunkBytes);
+  [[nodiscard]] HRESULT Open(const TrackFiles& files, size_t chunkBytes);
   std::optional<uint32_t> FirstPts() const { return m_firstPts; }
 
   void SetPts(int64_t pts) { m_exactPts = static_cast<double>(pts); }
