@@ -152,6 +152,19 @@ TEST(VcdImage, PutsTheTracksOfAnSvcdWhereItsFlagsSay) {
     EXPECT_EQ(CountOf("MPEG2", listing), mpeg2 ? 2U : 0U);
     EXPECT_EQ(BytesAt(image, 151, 0, 8), Bytes(entries.begin(), entries.end()));
   }
+  // A directory that the tracks leave out keeps what the host has put there.
+  constexpr ULONG kMpeg2Directory = 1;  // both before and after a build sorts the root
+  DiscItemInfo info = {};
+  ASSERT_OK(RootOf(host).GetItemInfo(kMpeg2Directory, &info));
+  ASSERT_STREQ(info.pszIsoName, "MPEG2");
+  IDiscDirectory* mpeg2 = nullptr;
+  ASSERT_OK(RootOf(host).GetSubDirectory(kMpeg2Directory, &mpeg2));
+  const std::string notes = host.folder.Write("notes.txt", "kept");
+  ASSERT_OK(mpeg2->AddFileA(notes.c_str(), "NOTES.TXT", nullptr, nullptr, nullptr));
+  const std::string listing =
+      MustRun("7z l " + host.Build(ZSVCD_BUILD_MPEGAV_ONLY).WriteIso(host.folder));
+  EXPECT_THAT(listing, HasSubstr("MPEG2/NOTES.TXT"));
+  EXPECT_THAT(listing, Not(HasSubstr("MPEG2/AVSEQ01.MPG")));
 
   const CdImage image(host.imagePath);
   Bytes search = {'S', 'E', 'A', 'R', 'C', 'H', 'S', 'V', 1, 0, 0, 7, 1};
@@ -253,6 +266,16 @@ TEST(VcdImage, NeedsAProjectAndSparesItsSources) {
   EXPECT_RESULT(host.TryBuild(1), ORV_E_NOT_SUPPORTED);
   EXPECT_RESULT(host->BuildImage(0, source.c_str(), "", nullptr), ORV_E_CREATE);
   EXPECT_TRUE(SameBytes(LoadBytes(source), video));
+
+  // The audio of a host's menu page is known only when the page is asked for it.
+  const Bytes audio = LoadBytes(CdAudio());
+  const std::string pageAudio = host.folder.Write("page.mp2", audio);
+  FakeMenuSource pages({{.audioFile = pageAudio}});
+  const VcdHost menuHost(CdKind::kVcd);
+  ASSERT_OK(menuHost->AddMenuPages(ZVCD_NTSC, &pages, nullptr, nullptr, nullptr));
+  EXPECT_RESULT(menuHost->BuildImage(0, pageAudio.c_str(), "", nullptr), ORV_E_CREATE);
+  EXPECT_TRUE(SameBytes(LoadBytes(pageAudio), audio));
+  EXPECT_TRUE(pages.drawnSizes.empty());
 }
 
 }  // namespace

@@ -46,9 +46,10 @@ HRESULT MenuWriter::WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* se
   for (const CVcdMenu& menu : m_project.Menus()) m_totalPages += menu.PictureCount();
 
   uint32_t items = 0;
-  for (const CVcdMenu& menu : m_project.Menus()) {
+  for (size_t i = 0; i < m_project.Menus().size(); ++i) {
+    const CVcdMenu& menu = m_project.Menus()[i];
     WrittenSegment segment = {.sectors = {.first = *sector}, .firstItem = items + 1};
-    RETURN_IF_FAILED(EncodeMenuSegments(menu, &segment));
+    RETURN_IF_FAILED(EncodeMenuSegments(menu, m_audioFiles[i], &segment));
     segments->push_back(segment);
     *sector += segment.itemCount * kSegmentItemSectors;
     RETURN_IF_FAILED(m_image.PadTo(*sector - 1));
@@ -60,10 +61,14 @@ HRESULT MenuWriter::WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* se
   return S_OK;
 }
 
-HRESULT MenuWriter::EncodeMenuSegments(const CVcdMenu& menu, WrittenSegment* segment) {
+HRESULT MenuWriter::EncodeMenuSegments(const CVcdMenu& menu,
+                                       const std::optional<std::string>& audioFile,
+                                       WrittenSegment* segment) {
   SegmentMux mux(m_format, m_image, segment->sectors.first, m_options.strictCbr);
-  RETURN_IF_FAILED(menu.IsSlideShow() ? WriteSlideShow(menu, mux, &segment->hasAudio)
-                                      : WriteSinglePage(menu, mux, &segment->hasAudio));
+  const char* audio = audioFile ? audioFile->c_str() : nullptr;
+  RETURN_IF_FAILED(menu.IsSlideShow() ? WriteSlideShow(menu, audio, mux)
+                                      : WriteSinglePage(menu, audio, mux));
+  segment->hasAudio = audio != nullptr;
   RETURN_IF_FAILED(mux.WriteEnd());
   segment->sectors.count = mux.SectorsWritten();
   segment->itemCount = DivideRoundingUp(mux.SectorsWritten(), kSegmentItemSectors);
@@ -71,27 +76,25 @@ HRESULT MenuWriter::EncodeMenuSegments(const CVcdMenu& menu, WrittenSegment* seg
   return S_OK;
 }
 
-HRESULT MenuWriter::WriteSinglePage(const CVcdMenu& menu, SegmentMux& mux, bool* hasAudio) {
-  std::optional<std::string> audioFile = menu.audioFile;
+HRESULT MenuWriter::WriteSinglePage(const CVcdMenu& menu, const char* audioFile, SegmentMux& mux) {
   if (menu.imageFile) {
     RETURN_IF_FAILED(
         m_encoder.LoadBitmapFile(menu.imageFile->c_str(), m_project.MenuImageFilter()));
   } else {
     PageLayout layout;
     RETURN_IF_FAILED(DrawPage(menu, menu.page, &layout));
-    audioFile = menu.GetPageData(menu.page);
   }
-  *hasAudio = audioFile.has_value();
+  const bool hasAudio = audioFile != nullptr;
   PageStills stills;
   RETURN_IF_FAILED(EncodeStills(0, &stills));
 
-  const uint32_t slots = mux.SectorsFor(stills) + SlotsOf(m_format).singlePage.Count(*hasAudio);
+  const uint32_t slots = mux.SectorsFor(stills) + SlotsOf(m_format).singlePage.Count(hasAudio);
   const auto dts = static_cast<uint32_t>(slots * mux.SlotTicks());
   const uint32_t pts = dts + CdPictureTicks(IsPal());
-  if (audioFile) RETURN_IF_FAILED(mux.OpenAudio(audioFile->c_str(), pts, false));
+  if (hasAudio) RETURN_IF_FAILED(mux.OpenAudio(audioFile, pts, false));
 
   // A Super Video CD spends no sector on the slot that it allows for audio.
-  const uint64_t sectors = slots + mux.AudioChunkCount() + (*hasAudio && m_format.IsSvcd() ? 0 : 1);
+  const uint64_t sectors = slots + mux.AudioChunkCount() + (hasAudio && m_format.IsSvcd() ? 0 : 1);
   mux.OnProgress([this, sectors](uint32_t done) {
     return m_progress.Report(
         Percent(m_pagesDone * 100 + Percent(done, sectors), m_totalPages * 100));
@@ -101,8 +104,8 @@ HRESULT MenuWriter::WriteSinglePage(const CVcdMenu& menu, SegmentMux& mux, bool*
   return mux.RunUntilAudioEnds();
 }
 
-HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, SegmentMux& mux, bool* hasAudio) {
-  *hasAudio = menu.audioFile.has_value();
+HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, const char* audioFile, SegmentMux& mux) {
+  const bool hasAudio = audioFile != nullptr;
   const int64_t pictureTicks = CdPictureTicks(menu.pal);
   const int64_t picturesPerSecond = menu.pal ? 25 : 30;
   int64_t firstDts = 0;
@@ -119,7 +122,7 @@ HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, SegmentMux& mux, bool* 
     const ExtraSlots extra =
         page == 0 ? SlotsOf(m_format).firstSlide : SlotsOf(m_format).laterSlide;
     const int64_t transferTicks =
-        (mux.SectorsFor(stills) + extra.Count(*hasAudio)) * mux.SlotTicks();
+        (mux.SectorsFor(stills) + extra.Count(hasAudio)) * mux.SlotTicks();
     if (page == 0) firstDts = transferTicks;
     const int64_t dts = firstDts + pictures * pictureTicks;
     const auto pts = static_cast<uint32_t>(dts + pictureTicks);
@@ -129,14 +132,14 @@ HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, SegmentMux& mux, bool* 
     }
 
     if (page == 0) {
-      if (menu.audioFile) RETURN_IF_FAILED(mux.OpenAudio(menu.audioFile->c_str(), pts, true));
+      if (hasAudio) RETURN_IF_FAILED(mux.OpenAudio(audioFile, pts, true));
       RETURN_IF_FAILED(mux.WriteHeaders());
     }
     RETURN_IF_FAILED(mux.RunUntil(dts - transferTicks));
     RETURN_IF_FAILED(mux.WriteStills(stills, pts, static_cast<uint32_t>(dts)));
     RETURN_IF_FAILED(m_progress.Report(Percent(m_pagesDone + index + 1, m_totalPages)));
   }
-  return *hasAudio ? mux.RunUntil(firstDts + pictures * pictureTicks) : S_OK;
+  return hasAudio ? mux.RunUntil(firstDts + pictures * pictureTicks) : S_OK;
 }
 
 HRESULT MenuWriter::DrawPage(const CVcdMenu& menu, int32_t page, PageLayout* layout) {

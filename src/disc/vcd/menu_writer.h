@@ -16,10 +16,13 @@ struct MenuOptions {
 /// them multiplexed with the menu's audio.
 class MenuWriter {
  public:
-  MenuWriter(const VcdFormat& format, const VcdProject& project, MenuOptions options,
+  /// `audioFiles` hold what each menu of `project` plays, as PlayedAudioFile gave it.
+  MenuWriter(const VcdFormat& format, const VcdProject& project,
+             std::span<const std::optional<std::string>> audioFiles, MenuOptions options,
              CCdXaImageFile& image, const Progress& progress)
       : m_format(format),
         m_project(project),
+        m_audioFiles(audioFiles),
         m_options(options),
         m_image(image),
         m_progress(progress) {}
@@ -28,10 +31,13 @@ class MenuWriter {
   [[nodiscard]] HRESULT WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* segments);
 
  private:
-  [[nodiscard]] HRESULT EncodeMenuSegments(const CVcdMenu& menu, WrittenSegment* segment);
-  /// Both tell whether the menu has audio.
-  [[nodiscard]] HRESULT WriteSinglePage(const CVcdMenu& menu, SegmentMux& mux, bool* hasAudio);
-  [[nodiscard]] HRESULT WriteSlideShow(const CVcdMenu& menu, SegmentMux& mux, bool* hasAudio);
+  [[nodiscard]] HRESULT EncodeMenuSegments(const CVcdMenu& menu,
+                                           const std::optional<std::string>& audioFile,
+                                           WrittenSegment* segment);
+  [[nodiscard]] HRESULT WriteSinglePage(const CVcdMenu& menu, const char* audioFile,
+                                        SegmentMux& mux);
+  [[nodiscard]] HRESULT WriteSlideShow(const CVcdMenu& menu, const char* audioFile,
+                                       SegmentMux& mux);
 
   [[nodiscard]] HRESULT DrawPage(const CVcdMenu& menu, int32_t page, PageLayout* layout);
   /// The stills stay valid until the next page is coded.
@@ -40,6 +46,7 @@ class MenuWriter {
 
   const VcdFormat& m_format;
   const VcdProject& m_project;
+  const std::span<const std::optional<std::string>> m_audioFiles;
   const MenuOptions m_options;
   CCdXaImageFile& m_image;
   const Progress& m_progress;

@@ -114,6 +114,10 @@ std::optional<std::string> CVcdMenu::GetPageData(int32_t sourcePage) const {
   return source->GetPageAudio(sourcePage, &name, 0) == S_OK ? CopyName(name) : std::nullopt;
 }
 
+std::optional<std::string> CVcdMenu::PlayedAudioFile() const {
+  return imageFile || IsSlideShow() || !source ? audioFile : GetPageData(page);
+}
+
 HRESULT CVcdPlayList::Load(const ZVCD_PLAYLIST& list) {
   record = list;
   return CopyTargets(std::exchange(record.pItems, nullptr), list.nNumItems, &items);

@@ -56,6 +56,8 @@ struct CVcdMenu {
   [[nodiscard]] HRESULT GetPageImage(int32_t sourcePage, PixelSize size, uint8_t* frame) const;
   /// The name of the page's audio file.
   std::optional<std::string> GetPageData(int32_t sourcePage) const;
+  /// What the menu plays: its own audio file or, for a page of the host's source, the page's.
+  std::optional<std::string> PlayedAudioFile() const;
 
   ZVCD_MENU record = {};
   std::optional<std::string> imageFile;

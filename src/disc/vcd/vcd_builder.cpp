@@ -20,6 +20,7 @@ struct CVcdBuilder::Job {
   const Progress& progress;
   const Psd& psd;
   VcdFiles& files;
+  std::span<const std::optional<std::string>> menuAudio;
   CCdXaImageFile& image;
 
   uint32_t volumeSectors = 0;
@@ -47,10 +48,13 @@ HRESULT CVcdBuilder::Build(uint32_t flags, PathRef imagePath, const Progress& pr
                            .isoAreaEnd = kInfoSector,
                            .continuationSector = files.ContinuationSector()}));
 
+  // A host's menu source names the audio of its pages only when asked, and it is asked once.
+  std::vector<std::optional<std::string>> menuAudio;
+  for (const CVcdMenu& menu : m_project.Menus()) menuAudio.push_back(menu.PlayedAudioFile());
   CCdXaImageFile image;
-  RETURN_IF_FAILED(CheckImagePath(imagePath));
+  RETURN_IF_FAILED(CheckImagePath(imagePath, menuAudio));
   RETURN_IF_FAILED(OpenImage(image, flags, imagePath));
-  Job job = {flags, progress, psd, files, image};
+  Job job = {flags, progress, psd, files, menuAudio, image};
   RETURN_IF_FAILED(WriteMpegArea(job));
   if (TotalFileSectors() > 0) progress.ReportFinished();
   RETURN_IF_FAILED(DescribeMpegArea(job));
@@ -69,7 +73,8 @@ void CVcdBuilder::LogFlags(uint32_t flags) const {
   }
 }
 
-HRESULT CVcdBuilder::CheckImagePath(PathRef imagePath) const {
+HRESULT CVcdBuilder::CheckImagePath(PathRef imagePath,
+                                    std::span<const std::optional<std::string>> menuAudio) const {
   std::vector<const char*> sources;
   const auto add = [&](const std::string& names, int count) {
     std::ranges::copy(SplitNameList(names.c_str(), count), std::back_inserter(sources));
@@ -80,7 +85,9 @@ HRESULT CVcdBuilder::CheckImagePath(PathRef imagePath) const {
   }
   for (const CVcdMenu& menu : m_project.Menus()) {
     if (menu.imageFile) add(*menu.imageFile, 1);
-    if (menu.audioFile) add(*menu.audioFile, 1);
+  }
+  for (const std::optional<std::string>& audio : menuAudio) {
+    if (audio) add(*audio, 1);
   }
   for (const char* source : sources) {
     if (IsSameFile(source, imagePath)) {
@@ -99,8 +106,9 @@ HRESULT CVcdBuilder::WriteMpegArea(Job& job) {
     const MenuOptions options = {
         .crop = (job.flags & ZVCD_BUILD_CROP_MENUS) != 0,
         .strictCbr = (job.flags & ZVCD_BUILD_STRICT_CBR) != 0 && !m_format.IsSvcd()};
-    RETURN_IF_FAILED(MenuWriter(m_format, m_project, options, job.image, job.progress)
-                         .WriteMenus(&sector, &job.contents.segments));
+    RETURN_IF_FAILED(
+        MenuWriter(m_format, m_project, job.menuAudio, options, job.image, job.progress)
+            .WriteMenus(&sector, &job.contents.segments));
   }
   sector = std::max(sector, kMinTrackSectors);
   RETURN_IF_FAILED(job.image.PadTo(sector - 1));

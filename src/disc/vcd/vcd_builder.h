@@ -19,7 +19,9 @@ class CVcdBuilder final : public CCdBuilderBase {
 
   HRESULT Build(uint32_t flags, PathRef imagePath, const Progress& progress) override;
   void LogFlags(uint32_t flags) const;
-  [[nodiscard]] HRESULT CheckImagePath(PathRef imagePath) const;
+  /// Also against `menuAudio`, the audio file that each menu plays.
+  [[nodiscard]] HRESULT CheckImagePath(PathRef imagePath,
+                                       std::span<const std::optional<std::string>> menuAudio) const;
 
   [[nodiscard]] HRESULT WriteMpegArea(Job& job);
   [[nodiscard]] HRESULT DescribeMpegArea(Job& job);

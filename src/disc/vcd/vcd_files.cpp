@@ -59,7 +59,11 @@ HRESULT VcdFiles::CreateTrackFiles(size_t titles, uint32_t buildFlags) {
       directories.push_back(kMpeg2Directory);
     } else {
       directories = {mpegav ? kMpegavDirectory : kMpeg2Directory};
-      m_root.DeleteEntry(m_root.FindByIsoName(mpegav ? kMpeg2Directory : kMpegavDirectory));
+      // Only as the build made it: what the host has put there stays on the disc.
+      const CDiscEntry* unused = m_root.FindByIsoName(mpegav ? kMpeg2Directory : kMpegavDirectory);
+      if (unused && unused->Directory() && unused->Directory()->Entries().empty()) {
+        m_root.DeleteEntry(unused);
+      }
     }
   }
   for (const char* directory : directories) {
