@@ -266,6 +266,28 @@ TEST_F(DvdImage, AScanTakesTheKnownFilesInTheirOrder) {
   }
 }
 
+TEST_F(DvdImage, AScanReplacesTheFolderOfAnEarlierOne) {
+  MakeFiles("VIDEO_TS", {"VIDEO_TS.IFO", "VIDEO_TS.BUP"});
+  MakeFiles("AUDIO_TS", {"AUDIO_TS.IFO"});
+  ULONG items = 0;
+  for (int scan = 0; scan < 2; ++scan) {
+    ASSERT_OK(Scan());
+    ASSERT_OK(root->GetCount(&items));
+    EXPECT_EQ(items, 2U) << "one VIDEO_TS and one AUDIO_TS";
+    EXPECT_THAT(FilesInOrder(), ElementsAre("VIDEO_TS.IFO", "VIDEO_TS.BUP"));
+  }
+  ASSERT_OK(Write());
+  const std::string listing = MustRun("7z l " + Quote(path));
+  const size_t first = listing.find("VIDEO_TS/VIDEO_TS.IFO");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(listing.find("VIDEO_TS/VIDEO_TS.IFO", first + 1), std::string::npos);
+
+  // AUDIO_TS from disk takes the place of the empty one; VIDEO_TS needs no stand-in.
+  ASSERT_OK(Scan(ZDVD_SCAN_DVD_AUDIO));
+  ASSERT_OK(root->GetCount(&items));
+  EXPECT_EQ(items, 2U);
+}
+
 TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
   const Bytes vti = MakeVti({"", "..\\..\\FILM.EVO", "PAIR.EVO", "PAIR.EVO"});
   const std::vector<std::string> all = {

@@ -116,25 +116,20 @@ CDiscEntry* FindPlaced(const CDiscDirectory& root, FixedPlace place) {
   return nullptr;
 }
 
-/// A folder of an earlier scan gives up the place and stays as an ordinary directory.
+/// Replaces the folder of an earlier scan, or its empty stand-in: a disc has one folder of a name.
 HRESULT AddFolderFromDisk(CDiscDirectory& root, const OwnedPath& folder, const char* name,
                           FixedPlace place, CDiscEntry** added) {
+  const CDiscEntry* earlier = FindPlaced(root, place);
   if (FAILED(root.NewFolderEntry(name, folder.Join(name), added))) return ORV_E_OPEN;
-  if (CDiscEntry* earlier = FindPlaced(root, place)) {
-    earlier->place = FixedPlace::kNone;
-    for (const auto& file : earlier->Directory()->Entries()) {
-      file->place = FixedPlace::kNone;
-      file->scanSector.reset();
-    }
-  }
+  root.DeleteEntry(earlier);
   (*added)->place = place;
   return S_OK;
 }
 
+/// Only where the disc has no such folder yet.
 void AddEmptyFolder(CDiscDirectory& root, const char* name, FixedPlace place,
                     const DiscFileTime& date) {
-  const bool isPlaceFree = !FindPlaced(root, place);
-  root.NewVirtualDir(name, date).place = isPlaceFree ? place : FixedPlace::kNone;
+  if (!FindPlaced(root, place)) root.NewVirtualDir(name, date).place = place;
 }
 
 /// Turns the three values below 4 into sets of bits.
