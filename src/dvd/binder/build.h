@@ -12,9 +12,14 @@ namespace orvalt {
 /// `outputFolder` holds the disc folder and ends with a separator.
 [[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
                                       const Progress& progress);
+/// The room allowed for the file system and the navigation files of the video manager.
+inline constexpr uint32_t kVobModelFirstSector = 1044;
+
 /// `stdEvobEntries` gets the EVOBs that the host has made known to advanced content.
+/// `firstVobSector` is where the first VOB is expected on the disc, which decides where cells are
+/// cut for the layer break.
 [[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                                    const Progress& progress,
-                                    std::vector<VtiEntry>* stdEvobEntries);
+                                    const Progress& progress, std::vector<VtiEntry>* stdEvobEntries,
+                                    uint32_t firstVobSector = kVobModelFirstSector);
 
 }  // namespace orvalt

@@ -7,9 +7,6 @@
 namespace orvalt {
 namespace {
 
-/// The room allowed for the file system and the navigation files of the video manager.
-constexpr uint32_t kFirstVobSector = 1044;
-
 SourceFiles SourcesOf(const CBuildDvdExBase& project) {
   SourceFiles sources;
   for (const DomainId id : project.ListDomains()) {
@@ -75,13 +72,14 @@ HRESULT WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBr
 }  // namespace
 
 HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                      const Progress& progress, std::vector<VtiEntry>* stdEvobEntries) {
+                      const Progress& progress, std::vector<VtiEntry>* stdEvobEntries,
+                      uint32_t firstVobSector) {
   CBuildDvdExBase checked;
   RETURN_IF_FAILED(project.Check(&checked));
   if (!outputFolder) return ORV_E_NOT_READY;
 
   const DiscOutput output = {outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
-  VobModelBuild build = {{output, progress, checked.imageFilter, kFirstVobSector}, checked};
+  VobModelBuild build = {{output, progress, checked.imageFilter, firstVobSector}, checked};
   build.titleSets.resize(checked.vtsList.size());
   RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked)));
   RETURN_IF_FAILED(BindMenus(build));

@@ -1,5 +1,7 @@
 #include "dvd/binder/pgc_cells.h"
 
+#include "mux/vob/cell_links.h"
+
 namespace orvalt {
 namespace {
 
@@ -29,41 +31,43 @@ void AppendPieces(const VobRecord& vob, const PgcCellInfo& cell, std::vector<Pgc
   }
 }
 
-/// LinkCN, alone or after a register is set, has the cell number in its last byte.
-bool LinksToCell(const ZDVD_COMMAND& command) {
-  constexpr uint8_t kLinkGroup = 0x2;
-  constexpr uint8_t kFirstSetGroup = 0x4;
-  constexpr uint8_t kLastSetGroup = 0x7;
-  constexpr uint8_t kLinkCn = 0x7;
-  const uint8_t group = command.bytes[0] >> 4;
-  return (command.bytes[1] & 0x0F) == kLinkCn &&
-         (group == kLinkGroup || (group >= kFirstSetGroup && group <= kLastSetGroup));
+/// Whether described cell `cellId` of VOB `vobId` exists; both count from 1.
+bool IsDescribedCell(const VobRecordList& vobs, uint32_t vobId, uint32_t cellId) {
+  return vobId >= 1 && vobId <= vobs.size() && cellId >= 1 &&
+         cellId < vobs[vobId - 1].cellTable.size();
 }
 
 }  // namespace
 
+std::vector<uint32_t> FirstPieceNumbers(const VobRecordList& vobs,
+                                        std::span<const PgcCellInfo> cells) {
+  std::vector<uint32_t> numbers;
+  uint32_t next = 1;
+  for (const PgcCellInfo& cell : cells) {
+    numbers.push_back(next);
+    if (!IsDescribedCell(vobs, cell.vobId, cell.cellId)) return {};
+    const std::vector<uint32_t>& table = vobs[cell.vobId - 1].cellTable;
+    next += table[cell.cellId] - table[cell.cellId - 1];
+  }
+  return numbers;
+}
+
 HRESULT ResolveCells(const CVobFile& file, PgcInfo& pgc) {
   const VobRecordList& vobs = file.Vobs();
   std::vector<PgcCellInfo> pieces;
-  std::vector<uint32_t> newNumbers;
   for (const PgcCellInfo& cell : pgc.cells) {
-    if (cell.vobId == 0 || cell.vobId > vobs.size()) return ORV_E_INCONSISTENT;
-    const VobRecord& vob = vobs[cell.vobId - 1];
-    if (cell.cellId == 0 || cell.cellId >= vob.cellTable.size() ||
-        vob.standard != vobs[pgc.cells.front().vobId - 1].standard) {
+    if (!IsDescribedCell(vobs, cell.vobId, cell.cellId) ||
+        vobs[cell.vobId - 1].standard != vobs[pgc.cells.front().vobId - 1].standard) {
       return ORV_E_INCONSISTENT;
     }
-    newNumbers.push_back(pieces.size() + 1);
-    AppendPieces(vob, cell, pieces);
+    AppendPieces(vobs[cell.vobId - 1], cell, pieces);
   }
 
-  const auto renumber = [&](auto& number) {
-    if (number >= 1 && number <= newNumbers.size()) number = newNumbers[number - 1];
-  };
-  for (uint32_t& firstCell : pgc.programs) renumber(firstCell);
-  for (ZDVD_COMMAND& command : pgc.commands.all) {
-    if (LinksToCell(command)) renumber(command.bytes[7]);
+  const std::vector<uint32_t> firstPieces = FirstPieceNumbers(vobs, pgc.cells);
+  for (uint32_t& firstCell : pgc.programs) {
+    if (firstCell >= 1 && firstCell <= firstPieces.size()) firstCell = firstPieces[firstCell - 1];
   }
+  for (ZDVD_COMMAND& command : pgc.commands.all) RenumberCellLink(firstPieces, command.bytes);
   pgc.cells = std::move(pieces);
   if (!pgc.cells.empty()) {
     pgc.playbackTime = vobs[pgc.cells.front().vobId - 1].PlaybackTimeOf(

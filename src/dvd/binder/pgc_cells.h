@@ -9,6 +9,11 @@ namespace orvalt {
 /// The first cell of an angle block stands for the whole block.
 inline bool CountsTowardsDuration(const PgcCellInfo& cell) { return cell.blockMode <= 1; }
 
+/// The number, from 1, that the first piece of each of `cells` gets once the cells that the
+/// layer break cut are counted; none when a cell names no described cell.
+std::vector<uint32_t> FirstPieceNumbers(const VobRecordList& vobs,
+                                        std::span<const PgcCellInfo> cells);
+
 /// `pgc` comes with the numbers of described cells and gets their records, sectors and times. A
 /// cell that was cut for the layer break becomes several, and programs and cell links follow.
 [[nodiscard]] HRESULT ResolveCells(const CVobFile& file, PgcInfo& pgc);

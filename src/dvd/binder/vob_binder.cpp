@@ -74,6 +74,7 @@ HRESULT CVobBinder::MuxDomain() {
     RETURN_IF_FAILED(single ? BindSingle(i, shares) : BindAngleBlock(i, shares));
     if (m_hd) RETURN_IF_FAILED(OfferToAdvancedContent(i));
   }
+  LinkButtonsToCutCells();
   RETURN_IF_FAILED(m_file.Finalise(titles ? m_progress : Progress()));
   PlaceLayerBreak();
   return m_file.CloseFile();
@@ -151,6 +152,28 @@ HRESULT CVobBinder::OfferToAdvancedContent(size_t first) {
     entries.push_back(std::move(entry));
   }
   return S_OK;
+}
+
+void CVobBinder::LinkButtonsToCutCells() {
+  const auto link = [&](const CPgcData& pgc) {
+    std::vector<PgcCellInfo> cells;
+    cells.reserve(pgc.cells.size());
+    for (const PgcCell& cell : pgc.cells) {
+      cells.push_back({.vobId = cell.vobNumber, .cellId = cell.vobCellNumber});
+    }
+    const std::vector<uint32_t> firstPieces = FirstPieceNumbers(m_file.Vobs(), cells);
+    uint32_t uncut = 0;
+    if (std::ranges::all_of(firstPieces, [&](uint32_t number) { return number == ++uncut; })) {
+      return;
+    }
+    // A VOB that several PGCs play takes the numbers of the first.
+    for (const PgcCellInfo& cell : cells) {
+      std::vector<uint32_t>& links = m_file.Vobs()[cell.vobId - 1].buttonCellLinks;
+      if (links.empty()) links = firstPieces;
+    }
+  };
+  std::ranges::for_each(m_domain.pgcs, link);
+  for (const CLangUnit& unit : m_domain.units) std::ranges::for_each(unit.pgcs, link);
 }
 
 void CVobBinder::PlaceLayerBreak() {

@@ -39,6 +39,8 @@ class CVobBinder final : public CBinderBase {
   [[nodiscard]] HRESULT BindAngleBlock(size_t first, ProgressShares& shares);
   [[nodiscard]] HRESULT OfferToAdvancedContent(size_t first);
   void LogVob(size_t index) const;
+  /// Before the navigation packs are completed.
+  void LinkButtonsToCutCells();
   void PlaceLayerBreak();
 
   [[nodiscard]] HRESULT WriteTables();

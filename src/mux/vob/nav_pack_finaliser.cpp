@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "menu/highlight/hli_data.h"
+#include "mux/vob/cell_links.h"
+
 namespace orvalt {
 namespace {
 
@@ -86,7 +89,10 @@ void NavPackFinaliser::Complete(PackSpan pack) const {
     FieldWriter(DataOf(pack, nav::gci::kPacket)).At(nav::gci::kCellCode).Bytes(m_control.code);
   }
   if (!m_advancedContent) WritePresentationControl(pci);
-  if (!m_hdDvd) WriteHighlightEnd(DataOf(pack, m_layout.pci));
+  if (!m_hdDvd) {
+    WriteHighlightEnd(DataOf(pack, m_layout.pci));
+    RenumberButtonLinks(DataOf(pack, m_layout.pci));
+  }
   WriteGeneralInformation(dsi);
   WriteVobTimes(dsi);
   m_search.WriteSearchPointers(m_next - 1 - m_cellBegin, dsi.At(m_layout.searchPointers));
@@ -122,6 +128,16 @@ void NavPackFinaliser::WriteHighlightEnd(std::span<uint8_t> pci) const {
     end = selectionEnd = m_vob.endPts;
   }
   FieldWriter(pci).At(nav::pci::kHighlightEndPtm).Be32(end).Be32(selectionEnd);
+}
+
+void NavPackFinaliser::RenumberButtonLinks(std::span<uint8_t> pci) const {
+  const auto status = static_cast<uint8_t>(ReadBigEndian(&pci[nav::pci::kHighlight], 2));
+  if (status == 0 || m_vob.buttonCellLinks.empty()) return;
+  constexpr size_t kButtonBytes = nav::pci::kButtonPlaceBytes + HliData::kCommandBytes;
+  for (size_t i = 0; i < HliData::kDvdButtonSlots; ++i) {
+    const size_t command = nav::pci::kButtons + i * kButtonBytes + nav::pci::kButtonPlaceBytes;
+    RenumberCellLink(m_vob.buttonCellLinks, pci.subspan(command).first<HliData::kCommandBytes>());
+  }
 }
 
 void NavPackFinaliser::WriteGeneralInformation(FieldWriter& dsi) const {

@@ -33,6 +33,7 @@ class NavPackFinaliser {
 
   void WritePresentationControl(FieldWriter& pci) const;
   void WriteHighlightEnd(std::span<uint8_t> pci) const;
+  void RenumberButtonLinks(std::span<uint8_t> pci) const;
   void WriteAngleJumps(FieldWriter& pci) const;
   void WriteGeneralInformation(FieldWriter& dsi) const;
   void WriteInterleaving(FieldWriter& dsi) const;

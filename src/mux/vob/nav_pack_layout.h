@@ -51,6 +51,8 @@ inline constexpr size_t kAngles = 60;            // NSML_AGLI: 9 x 4 bytes
 inline constexpr size_t kHighlight = 96;         // HLI, which begins with HLI_SS; DVD only
 inline constexpr size_t kHighlightEndPtm = 102;  // HLI_E_PTM
 inline constexpr size_t kSelectionEndPtm = 106;  // BTN_SE_E_PTM
+inline constexpr size_t kButtons = 142;          // BTNIT: 36 x 18 bytes
+inline constexpr size_t kButtonPlaceBytes = 10;  // of a BTNIT entry, before its command
 }  // namespace pci
 
 /// Data search information.
