@@ -273,6 +273,30 @@ TEST(DvdDisc, ReportsItsStagesAndStopsWhenCancelled) {
   }
 }
 
+TEST(DvdDisc, FilmThatEndsOnAStillCanBeSearchedByTime) {
+  VobProject project;
+  ASSERT_OK(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc)}));
+  VobPlan image = {.video = SmoothBmp(720, 480)};
+  const ZDVDEX_STILL_VOB still = image.StillRecord(0, 5);
+  ASSERT_OK(project->SetStillVob(ZDVDEX_DOMAIN_VTS_TT, 1, 2, &still));
+  PgcPlan film = {.cells = CellsOfVob(1)};
+  film.cells.push_back(CellsOfVob(2).front());
+  ASSERT_OK(project.AddTitle(1, 1, film));
+  BuildSoundDisc(project);
+
+  // The still's unit of 5 s holds for the whole PGC; its one entry falls in the still.
+  const Bytes vtsi = LoadBytes(project.DiscFolder() + "VTS_01_0.IFO");
+  const ByteView maps = TableOf(vtsi, 0xD4);
+  const ByteView map = maps.subspan(NumberAt(maps, 8));
+  EXPECT_EQ(NumberAt(map, 0), 0x0500'0001U);
+  const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
+  const auto entry = std::ranges::find(set.Vobus(), NumberAt(map, 4) & ~(1U << 31), &Vobu::sector);
+  ASSERT_NE(entry, set.Vobus().end());
+  EXPECT_EQ(entry->vobId, 2U);
+  EXPECT_EQ(NumberAt(map, 4) >> 31, 1U) << "the last entry";
+  EXPECT_EQ(NumberAt(TitlePgc(vtsi, 1), 8) & 1, 0U) << "time search is allowed";
+}
+
 TEST(DvdDisc, LayerBreakIsNotedAtItsAlignedCell) {
   VobProject project;
   SetOptions(project, ZDVD_DISC_ALIGN_CELLS);

@@ -166,7 +166,7 @@ HRESULT CBinderBase::BindVtsStill(const VobDesc& vob, size_t vobIndex, const Bin
                                   std::optional<uint32_t> pictureFrames) {
   VobRecord& record = target.file.Vobs()[vobIndex];
   record.still = true;
-  record.timeMapUnitSeconds = StillTimeMapUnit(target.file, record, pictureFrames);
+  record.timeMapUnitSeconds = StillTimeMapUnit(record, pictureFrames);
 
   CellLayout layout(target.file, vobIndex, vob.cells);
   RETURN_IF_FAILED(layout.PlaceByPicture());

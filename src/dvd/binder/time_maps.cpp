@@ -58,11 +58,12 @@ uint8_t UnitOf(const CVobFile& file, std::span<const PgcCellInfo> cells, uint32_
 
 }  // namespace
 
-uint8_t StillTimeMapUnit(const CVobFile& file, const VobRecord& vob,
-                         std::optional<uint32_t> pictureFrames) {
+uint8_t StillTimeMapUnit(const VobRecord& vob, std::optional<uint32_t> pictureFrames) {
   if (!HasCommonDuration(pictureFrames)) return 1;
   const uint32_t seconds = *pictureFrames / TableFrameRate(vob.standard);
-  return seconds > UINT8_MAX || StillEntries(file, vob, pictureFrames).empty() ? 0 : seconds;
+  // A single picture has no entries of its own, but its unit still holds for the PGC that plays
+  // it after other VOBs.
+  return seconds > UINT8_MAX ? 0 : seconds;
 }
 
 TimeMap StillTimeMap(const CVobFile& file, const VobRecord& vob,

@@ -11,8 +11,7 @@ namespace orvalt {
 
 /// The time-map unit of a still VOB whose pictures last `pictureFrames` each, if they agree; 0 for
 /// no map.
-uint8_t StillTimeMapUnit(const CVobFile& file, const VobRecord& vob,
-                         std::optional<uint32_t> pictureFrames);
+uint8_t StillTimeMapUnit(const VobRecord& vob, std::optional<uint32_t> pictureFrames);
 
 /// For a title that is one still VOB: an entry for each picture or, when they are not equally long,
 /// for each second.
