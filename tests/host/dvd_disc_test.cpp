@@ -297,6 +297,26 @@ TEST(DvdDisc, FilmThatEndsOnAStillCanBeSearchedByTime) {
   EXPECT_EQ(NumberAt(TitlePgc(vtsi, 1), 8) & 1, 0U) << "time search is allowed";
 }
 
+TEST(DvdDisc, PgcTakesNoMoreCommandsThanAPlayerReads) {
+  for (const size_t post : {127, 128}) {
+    SCOPED_TRACE(post);
+    const LogCapture log;
+    VobProject project;
+    ASSERT_OK(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc, 1)}));
+    ASSERT_OK(project.AddTitle(1, 1,
+                               {.cells = CellsOfVob(1),
+                                .pre = std::vector(128, JumpTitleMenu()),
+                                .post = std::vector(post, JumpTitleMenu())}));
+    if (post == 128) {
+      EXPECT_RESULT(project.Build(), ORV_E_INCONSISTENT);
+      EXPECT_THAT(log.Text(),
+                  HasSubstr("*Error: PGC value 256 does not fit its field of 8 bits\n"));
+    } else {
+      EXPECT_THAT(BuildSoundDisc(project), HasSubstr("title 1: vts 1"));
+    }
+  }
+}
+
 TEST(DvdDisc, LayerBreakIsNotedAtItsAlignedCell) {
   VobProject project;
   SetOptions(project, ZDVD_DISC_ALIGN_CELLS);

@@ -69,7 +69,10 @@ void WriteGeneralInfo(TableWriter& table, const PgcInfo& pgc, bool hd) {
 }
 
 void WriteCommands(TableWriter& table, const PgcInfo& pgc, bool hd) {
+  // A DVD player reads at most 255 commands in all, of the three kinds together.
+  constexpr int kDvdCommandCountBits = 8;
   const PgcCommands& commands = pgc.commands;
+  if (!hd) table.CheckedBits(commands.all.size(), kDvdCommandCountBits);
   table.Be16(commands.preCount).Be16(commands.postCount).Be16(commands.cellCount);
   if (hd) table.Be16(commands.resumeCount);
   table.Checked16(CommandTableBytes(pgc, hd) - 1);  // end address
