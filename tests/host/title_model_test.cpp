@@ -309,6 +309,25 @@ TEST_F(TitleModel, RefusedCallsChangeNothing) {
   EXPECT_TRUE(disc() == before);
 }
 
+TEST_F(TitleModel, MenusOfADomainShareOneAudioCoding) {
+  const std::vector<ZDVD_BUTTON> buttons = {ColumnButton(1, 1, JumpTitle(1))};
+  ZDVD_MENU ac3 = Menu(Tv::kNtsc, buttons);
+  ac3.pszAudioFile = Keep(Tone("ac3"));
+  ZDVD_MENU mp2 = ac3;
+  mp2.pszAudioFile = Keep(Tone("mp2"));
+  ASSERT_OK(m_author->AddVmgMenu(&ac3, nullptr));
+  EXPECT_RESULT(m_author->AddVmgMenu(&mp2, nullptr), ORV_E_VMGM_AUDIO);
+  ASSERT_OK(m_author->AddVmgMenu(&ac3, nullptr));
+  ASSERT_OK(m_author->AddVtsMenu(1, &mp2, nullptr));
+  EXPECT_RESULT(m_author->AddVtsMenu(1, &ac3, nullptr), ORV_E_VTSM_AUDIO);
+
+  const ZDVD_TITLE title = {.pszVideoFiles = Keep(DvdVideo(Tv::kNtsc, 1))};
+  ASSERT_OK(m_author->AddTitle(&title));
+  const std::string summary = BuildAndRead(JumpTitleMenu());
+  EXPECT_THAT(summary, HasSubstr("vmg menus: mpeg2 ntsc 720x480 4:3, audio ac3 2ch"));
+  EXPECT_THAT(summary, HasSubstr("vts 1 menus: mpeg2 ntsc 720x480 4:3, audio mpeg1 2ch"));
+}
+
 TEST_F(TitleModel, ASourceInTheDiscFolderIsNotDeleted) {
   // Film is read through the pull-down filter, the other video directly.
   for (const char* options : {"", "-r 24000/1001"}) {

@@ -27,12 +27,15 @@ HRESULT EditVts(std::vector<CBuildDvdVts>& vtsList, uint32_t vts, Edit edit) {
   return S_OK;
 }
 
-HRESULT AppendMenu(MenuSpace& space, const ZDVD_MENU& record) {
+/// `otherAudio` is the code for a menu whose audio differs from that of the menus before it: the
+/// menus of a domain share the one audio stream that its attributes describe.
+HRESULT AppendMenu(MenuSpace& space, const ZDVD_MENU& record, HRESULT otherAudio) {
   if (space.menus.size() == UINT16_MAX) return ORV_E_PGC_NUMBER;
   CPgcVob menu;
   RETURN_IF_FAILED(menu.SetFromMenu(record));
   VobAttributeBlock attributes = space.attributes;
   if (!attributes.MergeStreams(menu.desc)) return ORV_E_INCONSISTENT;
+  if (std::ranges::count_if(attributes.audio, &AudioEntry::IsPresent) > 1) return otherAudio;
   space.menus.push_back(std::move(menu));
   space.attributes = std::move(attributes);
   return S_OK;
@@ -108,7 +111,7 @@ void CBuildDvd::LogTitle(const char* suffix) const {
 
 HRESULT CBuildDvd::AddVmgMenu(const ZDVD_MENU* record, uint32_t* menu) {
   if (!record) return E_POINTER;
-  RETURN_IF_FAILED(AppendMenu(m_state.vmgMenus, *record));
+  RETURN_IF_FAILED(AppendMenu(m_state.vmgMenus, *record, ORV_E_VMGM_AUDIO));
   const auto number = static_cast<uint32_t>(m_state.vmgMenus.menus.size());
   if (menu) *menu = number;
   g_authLog.Printf("VMG menu %u\n", number);
@@ -119,7 +122,7 @@ HRESULT CBuildDvd::AddVtsMenu(uint32_t vts, const ZDVD_MENU* record, uint32_t* m
   if (!IsPlaceNumber(vts)) return E_INVALIDARG;
   if (!record) return E_POINTER;
   RETURN_IF_FAILED(EditVts(m_state.vtsList, vts, [&](CBuildDvdVts& titleSet) {
-    return AppendMenu(titleSet.menuSpace, *record);
+    return AppendMenu(titleSet.menuSpace, *record, ORV_E_VTSM_AUDIO);
   }));
   const auto number = static_cast<uint32_t>(m_state.vtsList[vts - 1].menuSpace.menus.size());
   if (menu) *menu = number;
