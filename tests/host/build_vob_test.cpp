@@ -6,6 +6,7 @@
 #include "support/command.h"
 #include "support/engine.h"
 #include "support/fake_host.h"
+#include "support/header_builder.h"
 #include "support/media.h"
 #include "support/vob_checker.h"
 
@@ -47,16 +48,27 @@ struct Sources {
   const char* extension;
   const char* encoderOptions;
   const char* extraction;  // the same for the VOB and the source
+  bool oddChunk = false;   // WAV: a chunk of 3 bytes and its pad byte come before the samples
 };
 
 /// ffmpeg tags 24-bit WAV files as extensible, where the engine takes only plain PCM.
 std::string PlainAudio(const Sources& sources, const TempFolder& folder) {
   std::string tone = Tone(sources.extension, 2, sources.encoderOptions);
   if (!tone.ends_with(".wav")) return tone;
+  constexpr size_t kRiffSizeOffset = 4;
   constexpr size_t kFormatTagOffset = 20;
   Bytes wav = LoadBytes(tone);
   wav[kFormatTagOffset] = 1;
   wav[kFormatTagOffset + 1] = 0;
+  if (sources.oddChunk) {
+    const Bytes odd = Joined({TextBytes("odd "), {3, 0, 0, 0}, TextBytes("abc"), {0}});
+    const auto data = std::ranges::search(wav, TextBytes("data")).begin();
+    wav.insert(data, odd.begin(), odd.end());
+    for (size_t carry = odd.size(), at = kRiffSizeOffset; carry > 0; carry >>= 8, ++at) {
+      carry += wav[at];
+      wav[at] = static_cast<uint8_t>(carry);
+    }
+  }
   return folder.Write("plain.wav", wav);
 }
 
@@ -97,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Sources{"PalMpeg", Tv::kPal, "mp2", "", "-c copy -f mp2"},
                     Sources{"NtscDts", Tv::kNtsc, "dts", "-b:a 754500", "-c copy -f dts"},
                     Sources{"PalPcm16", Tv::kPal, "wav", "", "-f s16le"},
+                    Sources{"PalPcmAfterAnOddChunk", Tv::kPal, "wav", "", "-f s16le", true},
                     Sources{"NtscPcm24", Tv::kNtsc, "wav", "-c:a pcm_s24le", "-f s24le"}),
     [](const auto& test) { return test.param.name; });
 

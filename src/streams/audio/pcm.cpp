@@ -20,6 +20,9 @@ constexpr size_t kChunkHeaderBytes = 8;
 constexpr uint32_t kMaxFormatChunkBytes = 48;
 constexpr uint32_t kMaxChannels = 8;
 
+/// A RIFF chunk of odd size is followed by a pad byte, which its size leaves out.
+constexpr uint32_t RiffPadBytes(uint32_t size) { return size & 1; }
+
 bool IsForm(std::span<const uint8_t> head, std::string_view container, std::string_view type) {
   FieldReader in(head);
   return in.Text(4) == container && in.Skip(4).Text(4) == type;
@@ -76,7 +79,7 @@ Defect ReadWavChunks(ChunkReader& chunks, PcmFileHeader& header) {
   uint32_t& size = header.chunkBytes;
 
   if (chunks.Next("bext", false, &size) && size <= kMaxBextBytes) {
-    chunks.Skip(size);
+    chunks.Skip(size + RiffPadBytes(size));
     chunks.Next("fmt ", false, &size);
   }
   if (!chunks.Is("fmt ")) return Defect::kNoFormatChunk;
@@ -86,6 +89,7 @@ Defect ReadWavChunks(ChunkReader& chunks, PcmFileHeader& header) {
   header.format.channels = in.Le16();
   header.format.sampleRate = in.Le32();
   header.format.bitsPerSample = in.Skip(6).Le16();  // after nAvgBytesPerSec and nBlockAlign
+  chunks.Skip(RiffPadBytes(size));
   if (header.format.channels < 1 || header.format.channels > kMaxChannels) {
     return Defect::kChannelCount;
   }
@@ -93,7 +97,7 @@ Defect ReadWavChunks(ChunkReader& chunks, PcmFileHeader& header) {
   while (!chunks.Next("data", false, &size)) {
     if (!chunks.Ok()) return Defect::kNoDataChunk;
     if (size > kMaxSkippedBytes) return Defect::kChunkTooLarge;
-    chunks.Skip(size);
+    chunks.Skip(size + RiffPadBytes(size));
   }
   header.dataBytes = size;
   return Defect::kNone;
