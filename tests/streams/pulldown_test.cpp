@@ -2,6 +2,7 @@
 
 #include "engine/io/byte_stream.h"
 #include "streams/analysis/mpeg_analyser.h"
+#include "streams/video/mpeg_video.h"
 #include "streams/video/pulldown_stream.h"
 #include "support/command.h"
 #include "support/engine.h"
@@ -32,13 +33,33 @@ Bytes Filtered(const Bytes& source, size_t pieceBytes = 1 << 20) {
   return bytes;
 }
 
+/// The frame pictures whose chroma_420_type differs from progressive_frame, which in 4:2:0 video it
+/// must not (ISO/IEC 13818-2, 6.3.10); and how many frame pictures there are.
+std::pair<int, int> ChromaTypeFaults(const Bytes& video) {
+  std::pair<int, int> faultsAndPictures;
+  for (size_t at = 0; at + 4 + MpegPictureCodingExtension::kBytes <= video.size(); ++at) {
+    const auto body = std::span(video).subspan(at + 4, MpegPictureCodingExtension::kBytes);
+    if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != 0xB5 ||
+        ExtensionIdOf(body) != MpegExtensionId::kPictureCoding) {
+      continue;
+    }
+    const auto extension = MpegPictureCodingExtension::Parse(body);
+    if (extension.IsField()) continue;
+    faultsAndPictures.first += extension.chroma420Type != extension.progressiveFrame;
+    ++faultsAndPictures.second;
+  }
+  return faultsAndPictures;
+}
+
 TEST(Pulldown, ADecoderShowsAlternatingFieldsForAsLongAsTheFilmLasts) {
   const TempFolder folder;
   for (const char* options :
        {"-g 10 -bf 2", "-g 12 -bf 2", "-g 18 -bf 2", "-g 15 -bf 1 -flags +ildct"}) {
     SCOPED_TRACE(options);
-    const std::string path = folder.Write("filtered.m2v", Filtered(LoadBytes(Film(options))));
+    const Bytes filtered = Filtered(LoadBytes(Film(options)));
+    const std::string path = folder.Write("filtered.m2v", filtered);
     EXPECT_EQ(DecodeErrors(path), "");
+    EXPECT_EQ(ChromaTypeFaults(filtered), std::pair(0, kFilmFrames));
     MpegFileInfo info;
     ASSERT_OK(AnalyseMpegFileByName(path.c_str(), &info));
     EXPECT_EQ(info.nFrameRate, 29970U);

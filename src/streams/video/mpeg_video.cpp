@@ -104,7 +104,7 @@ MpegPictureCodingExtension MpegPictureCodingExtension::Parse(std::span<const uin
   extension.topFieldFirst = bits.GetBit();
   bits.Skip(5);  // frame_pred_frame_dct to alternate_scan
   extension.repeatFirstField = bits.GetBit();
-  bits.Skip(1);  // chroma_420_type
+  extension.chroma420Type = bits.GetBit();
   extension.progressiveFrame = bits.GetBit();
   return extension;
 }

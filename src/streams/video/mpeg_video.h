@@ -92,6 +92,7 @@ struct MpegPictureCodingExtension {
   PictureStructure structure = PictureStructure::kReserved;
   bool topFieldFirst = false;
   bool repeatFirstField = false;
+  bool chroma420Type = false;
   bool progressiveFrame = false;
 };
 

@@ -1,6 +1,7 @@
 #include "streams/video/pulldown_scanner.h"
 
 #include "engine/io/bytes.h"
+#include "orvalt/mpeg_info.h"
 #include "streams/start_code.h"
 
 namespace orvalt {
@@ -14,6 +15,7 @@ constexpr uint8_t kProgressiveSequence = 0x08;
 constexpr size_t kPictureFlagsByte = 3;
 constexpr uint8_t kTopFieldFirst = 0x80;
 constexpr uint8_t kRepeatFirstField = 0x02;
+constexpr uint8_t kChroma420Type = 0x01;
 constexpr size_t kProgressiveFrameByte = 4;
 constexpr uint8_t kProgressiveFrame = 0x80;
 
@@ -101,7 +103,9 @@ void PulldownScanner::OnSequenceExtension() {
   m_rateChange.reset();
   m_converting = true;
   // In a progressive sequence the flags repeat whole frames, which is the second best.
-  m_repeatsFrames = MpegSequenceExtension::Parse(m_head).CannotBeInterlaced(m_height);
+  const auto extension = MpegSequenceExtension::Parse(m_head);
+  m_repeatsFrames = extension.CannotBeInterlaced(m_height);
+  m_chroma420 = extension.chromaFormat == ZCHROMA_420;
   if (!m_repeatsFrames) Patch(kProgressiveSequenceByte, kProgressiveSequence, 0);
 }
 
@@ -113,9 +117,11 @@ void PulldownScanner::OnPictureCodingExtension() {
     Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField,
           TakeFrameRepeat() ? kRepeatFirstField : 0);
   } else if (!isField) {
-    // Only a progressive frame picture may repeat a field (ISO/IEC 13818-2, 6.3.10).
-    Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField,
-          kCadence[*m_displayPosition % std::size(kCadence)]);
+    // Only a progressive frame picture may repeat a field, and in 4:2:0 its chroma_420_type
+    // must then be 1 as well (ISO/IEC 13818-2, 6.3.10).
+    const uint8_t chroma = m_chroma420 ? kChroma420Type : 0;
+    Patch(kPictureFlagsByte, kTopFieldFirst | kRepeatFirstField | chroma,
+          kCadence[*m_displayPosition % std::size(kCadence)] | chroma);
     Patch(kProgressiveFrameByte, kProgressiveFrame, kProgressiveFrame);
   }
   m_displayPosition.reset();

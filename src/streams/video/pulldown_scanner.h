@@ -47,7 +47,8 @@ class PulldownScanner {
   std::optional<BytePatch> m_rateChange;  // waits for the extension that proves MPEG-2
   uint32_t m_height = 0;
   bool m_converting = false;
-  bool m_repeatsFrames = false;      // the sequence stays progressive
+  bool m_repeatsFrames = false;  // the sequence stays progressive
+  bool m_chroma420 = false;
   uint32_t m_quarterFramesOwed = 1;  // starts above 0 to be now behind the film, now ahead of it
   bool m_hasBPictures = false;
   bool m_inBPicture = false;
