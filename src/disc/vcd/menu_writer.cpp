@@ -121,8 +121,12 @@ HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, const char* audioFile, 
 
     const ExtraSlots extra =
         page == 0 ? SlotsOf(m_format).firstSlide : SlotsOf(m_format).laterSlide;
-    const int64_t transferTicks =
-        (mux.SectorsFor(stills) + extra.Count(hasAudio)) * mux.SlotTicks();
+    uint32_t slots = mux.SectorsFor(stills) + extra.Count(hasAudio);
+    // The audio plays on while a later slide is sent, and each of its packs takes a slot.
+    if (page > 0 && hasAudio) {
+      slots = mux.WithAudioSlots(mux.SectorsFor(stills) + extra.always, extra.withAudio);
+    }
+    const int64_t transferTicks = slots * mux.SlotTicks();
     if (page == 0) firstDts = transferTicks;
     const int64_t dts = firstDts + pictures * pictureTicks;
     const auto pts = static_cast<uint32_t>(dts + pictureTicks);

@@ -58,6 +58,18 @@ HRESULT SegmentMux::OpenAudio(const char* path, uint32_t startPts, bool loop) {
   return m_audio.Open(path, m_format.audioChunkBytes, startPts);
 }
 
+uint32_t SegmentMux::WithAudioSlots(uint32_t slots, uint32_t audioSlots) const {
+  constexpr uint64_t kBitsPerByte = 8;
+  const uint64_t chunkBits = kBitsPerByte * m_format.audioChunkBytes * kTicksPerSecond;
+  for (;;) {
+    // A chunk falls due once in each of its durations, and one more may at the very start.
+    const uint64_t ticks = uint64_t{slots + audioSlots} * static_cast<uint64_t>(m_slotTicks);
+    const auto due = static_cast<uint32_t>(ticks * m_audio.BitRate() / chunkBits + 1);
+    if (due <= audioSlots) return slots + audioSlots;
+    audioSlots = due;
+  }
+}
+
 HRESULT SegmentMux::WriteHeaders() {
   if (m_format.IsSvcd()) {
     const StreamBound streams[] = {{kStillStreamId, kLargeBuffer}, kAudioBound};
@@ -121,8 +133,7 @@ HRESULT SegmentMux::WriteStillPacket(StillStream& still) {
 HRESULT SegmentMux::WriteSegmentAudioPack() {
   const auto chunk = m_audio.Chunk();
   const PesHeader header = m_audio.PacketHeader(static_cast<uint32_t>(m_audio.Pts()));
-  // Audio packs declare single speed on a Super Video CD too.
-  PackWriter writer = BeginPack(m_format.audioPackBytes, kSingleSpeedMuxRate);
+  PackWriter writer = BeginPack(m_format.audioPackBytes, m_muxRate);
   std::ranges::copy(chunk,
                     writer.WriteLastPacket(header, chunk.size(), kMaxSegmentStuffingBytes).begin());
   RETURN_IF_FAILED(m_audio.Refill());

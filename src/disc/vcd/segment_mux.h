@@ -28,6 +28,9 @@ class SegmentMux {
   /// Comes before the headers.
   [[nodiscard]] HRESULT OpenAudio(const char* path, uint32_t startPts, bool loop);
   uint64_t AudioChunkCount() const { return m_audio.ChunkCount(); }
+  /// `slots` for other packs, and one for each audio pack that falls due meanwhile, but at least
+  /// `audioSlots` of them.
+  uint32_t WithAudioSlots(uint32_t slots, uint32_t audioSlots) const;
 
   [[nodiscard]] HRESULT WriteHeaders();
   [[nodiscard]] HRESULT WriteStills(const PageStills& stills, uint32_t pts, uint32_t dts);
