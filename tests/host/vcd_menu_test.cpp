@@ -1,6 +1,8 @@
 // The menus of Video CDs and Super Video CDs: their stills, audio and timing.
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "support/cd_packs.h"
 #include "support/vcd_host.h"
 
@@ -58,7 +60,7 @@ TEST(VcdMenu, HoldsABitmapInTwoResolutionsWithItsAudio) {
   EXPECT_EQ(Decode(host, segment, kStill).size(), 352U * 288);
   EXPECT_EQ(Decode(host, segment, kSharpStill).size(), 704U * 576);
   EXPECT_TRUE(SameBytes(segment.Elementary(kAudio), LoadBytes(audio)));
-  EXPECT_TRUE(segment.CheckTiming(3600));
+  EXPECT_TRUE(segment.CheckDecoding());
 
   const auto plain = segment.Packets(kStill);
   const auto sharp = segment.Packets(kSharpStill);
@@ -129,10 +131,10 @@ TEST(VcdMenu, ShowsEachHostPageFittedToTheFrame) {
 
 TEST(VcdMenu, PlaysASlideShowOverRepeatingAudio) {
   for (const CdKind kind : {CdKind::kVcd, CdKind::kSvcd}) {
-    FakeMenuSource source({{.seconds = 2, .grey = 60},
-                           {.seconds = 0, .grey = 120},
-                           {.seconds = -1, .grey = 180},
-                           {.seconds = 1, .grey = 240}});
+    FakeMenuSource source({{.seconds = 2, .grey = 60, .detailed = true},
+                           {.seconds = 0, .grey = 120, .detailed = true},
+                           {.seconds = -1, .grey = 180, .detailed = true},
+                           {.seconds = 1, .grey = 220, .detailed = true}});
     const LogCapture log;
     const VcdHost host(kind);
     const std::string audio = CdAudio();
@@ -143,18 +145,21 @@ TEST(VcdMenu, PlaysASlideShowOverRepeatingAudio) {
     EXPECT_THAT(progress.percents, ElementsAre(12, 25, 37, 50, 50, 62, 75, 87, 100, 100, 100));
     EXPECT_THAT(log.Text(), Not(HasSubstr("audio frame error")));
 
-    const CdPacks show(image, kFirstSegment);
-    const CdPacks silent(image, kFirstSegment + (SegmentContents(image)[0] - 1) * 150);
-    for (const CdPacks* segment : {&show, &silent}) {
-      const auto times = DecodingTimes(*segment, kStill);
+    const std::vector<CdPacks> menus = CdPacks::OfMenus(image);
+    ASSERT_EQ(menus.size(), 2U);
+    for (const CdPacks& segment : menus) {
+      EXPECT_TRUE(segment.CheckDecoding());
+      const auto times = DecodingTimes(segment, kStill);
       EXPECT_THAT(times, ElementsAre(times[0], times[0] + 2 * 90000, times[0] + 5 * 90000,
                                      times[0] + 8 * 90000));
     }
-    const Bytes luminance = Decode(host, show, kStill);
+    const Bytes luminance = Decode(host, menus[0], kStill);
     for (size_t page = 0; page < 4; ++page) {
-      EXPECT_NEAR(luminance.at(luminance.size() * (2 * page + 1) / 8 + 100), 60 * (page + 1), 3);
+      const auto middle = luminance.begin() + ptrdiff_t(luminance.size() * (2 * page + 1) / 8);
+      const double mean = std::accumulate(middle, middle + 1024, 0.0) / 1024;
+      EXPECT_NEAR(mean, source.pages[page].grey, 4);
     }
-    EXPECT_NEAR(double(show.Elementary(kAudio).size()), 9 * 28000, 2 * 2300);
+    EXPECT_NEAR(double(menus[0].Elementary(kAudio).size()), 9 * 28000, 2 * 2300);
   }
 }
 

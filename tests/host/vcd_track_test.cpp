@@ -66,7 +66,7 @@ TEST_P(VcdRemux, GivesBackItsSourcesInTime) {
   EXPECT_THAT(log.Text(), Not(HasSubstr("CZ")));
 
   const CdPacks track = CdPacks::OfTitle(image, 1);
-  EXPECT_TRUE(track.CheckTiming(pictureTicks));
+  EXPECT_TRUE(track.CheckDecoding());
   EXPECT_EQ(track.Packets(kVideo)[0].muxRate, test.muxRate);
   EXPECT_EQ(track.Packets(kVideo)[0].dts, test.startDelay);
   EXPECT_EQ(StartCodesIn(track.Stream(), 0xB9).size(), 1U);
@@ -86,13 +86,18 @@ const RemuxCase kRemuxCases[] = {
     {"VcdNtsc", CdKind::kVcd, Tv::kNtsc, "", 2, kStandardAudio, 3528, 32000},
     {"VcdPalLongAudio", CdKind::kVcd, Tv::kPal, "", 3, kStandardAudio, 3528, 32000},
     {"VcdSilent", CdKind::kVcd, Tv::kNtsc, "", 0, "", 3057, 32000},
+    // The encoder fills its VBV before the first picture, for longer than the smallest delay.
+    {"VcdSlowDetailed", CdKind::kVcd, Tv::kNtsc,
+     "-b:v 600k -minrate 600k -maxrate 600k -vf noise=alls=30:allf=t", 2, kStandardAudio, 2116,
+     49152},
     {"VcdFast", CdKind::kVcd, Tv::kNtsc, "-b:v 2M -minrate 2M -maxrate 2M -bufsize 600k", 1,
      "-b:a 192k", 5644, 48000},
     {"VcdTinyPictures", CdKind::kVcd, Tv::kNtsc, "-minrate 0 -vf drawbox=t=fill", 2, kStandardAudio,
      3528, 32000},
     {"SvcdNtsc", CdKind::kSvcd, Tv::kNtsc, "", 2, kStandardAudio, 6972, 54000},
     {"SvcdPalSilent", CdKind::kSvcd, Tv::kPal, "", 0, "", 6972, 54000},
-    {"SvcdFast", CdKind::kSvcd, Tv::kPal, "-maxrate 3M", 1, "-b:a 192k", 8134, 54000},
+    // The header's peak rate is beyond the disc, the pictures' rate is not.
+    {"SvcdPeakBeyondTheDisc", CdKind::kSvcd, Tv::kPal, "-maxrate 9M", 1, "-b:a 192k", 6972, 54000},
 };
 INSTANTIATE_TEST_SUITE_P(, VcdRemux, testing::ValuesIn(kRemuxCases),
                          [](const auto& test) { return test.param.name; });
@@ -162,7 +167,7 @@ TEST(VcdTrack, CopiesAReadyStreamUnlessToldToRemultiplexIt) {
     const auto audioLag = [](const CdPacks& track) {
       return *track.Packets(kAudio)[0].pts - *track.Packets(kVideo)[0].pts;
     };
-    EXPECT_TRUE(remuxed.CheckTiming(3003));
+    EXPECT_TRUE(remuxed.CheckDecoding());
     EXPECT_EQ(audioLag(remuxed), audioLag(original));
     EXPECT_TRUE(SameBytes(remuxed.Elementary(kAudio), original.Elementary(kAudio)));
     EXPECT_TRUE(
@@ -231,7 +236,8 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
                      "-i " + Quote(stream) + " -an -c copy -f mpeg -output_ts_offset " + seconds);
   };
   const LogCapture log;
-  const VcdHost host(CdKind::kVcd);
+  VcdHost host(CdKind::kVcd);
+  host.untimedTitles = {1};  // its gap stays
   ASSERT_OK(host.AddTitle({startingAt("1"), startingAt("4.003")}));
   ASSERT_OK(host.AddTitle({stream, stream}));
   const CdImage image = host.Build();
@@ -245,7 +251,7 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
     return dts;
   };
   EXPECT_EQ(lastDts(CdPacks::OfTitle(image, 1)), lastDts(joined) + 90090);
-  EXPECT_TRUE(joined.CheckTiming(3003));
+  EXPECT_TRUE(joined.CheckDecoding());
   EXPECT_EQ(joined.Elementary(kAudio).size(),
             2 * Extract(stream, "-map 0:a -c copy -f mp2").size());
 }
@@ -258,11 +264,13 @@ TEST(VcdTrack, LogsTheDamageInASourceAndCarriesOn) {
     if ((stream[picture + 5] >> 3 & 7) != 3) continue;
     relabelled[picture + 5] ^= 1 << 3;  // a B picture becomes a P picture without a DTS
     unmarked[picture + 3] = 0xB2;       // or user data, so that its PTS finds no picture
+    break;
   }
   const Bytes audio = Joined({LoadBytes(CdAudio()), Bytes(100, 0), LoadBytes(CdAudio())});
 
   const LogCapture log;
-  const VcdHost host(CdKind::kVcd);
+  VcdHost host(CdKind::kVcd);
+  host.untimedTitles = {1, 2};
   ASSERT_OK(host.AddTitle({host.folder.Write("relabelled.mpg", relabelled)}));
   ASSERT_OK(host.AddTitle({host.folder.Write("unmarked.mpg", unmarked)},
                           host.folder.Write("gap.mp2", audio)));
@@ -292,14 +300,15 @@ TEST(VcdTrack, PutsEntriesOnTheNearestGop) {
 }
 
 TEST(VcdTrack, CountsAPairOfFieldsAsOnePicture) {
-  // Relabelled as fields, 50 PAL pictures last one second.
-  Bytes video = LoadBytes(CdVideo(CdKind::kSvcd, Tv::kPal, 2, "-bf 0 -g 10"));
+  // Relabelled as fields, 50 PAL pictures last one second, and so need twice the bit rate.
+  Bytes video = LoadBytes(CdVideo(CdKind::kSvcd, Tv::kPal, 2, "-bf 0 -g 10 -b:v 1000k"));
   int fields = 0;
   for (const size_t at : StartCodesIn(video, 0xB5)) {
     if (video[at + 4] >> 4 == 8) video[at + 6] = uint8_t((video[at + 6] & ~3) | (1 + fields++ % 2));
   }
   const LogCapture log;
-  const VcdHost host(CdKind::kSvcd);
+  VcdHost host(CdKind::kSvcd);
+  host.untimedTitles = {1, 2};  // each field has a temporal reference of its own
   ASSERT_OK(host.AddTitle({host.folder.Write("fields.m2v", video)}));
   ASSERT_OK(
       host.AddTitle({host.folder.Write("fields.mpg", CdPacks::OfTitle(host.Build(), 1).Stream())}));
@@ -336,6 +345,14 @@ TEST(VcdTrack, RefusesSourcesThatDoNotFit) {
     EXPECT_RESULT(host.TryBuild(), result) << path;
     EXPECT_FALSE(Exists(host.imagePath));
   }
+
+  // Pictures that need more than the disc delivers.
+  const LogCapture log;
+  const VcdHost svcd(CdKind::kSvcd);
+  ASSERT_OK(svcd.AddTitle({CdVideo(CdKind::kSvcd, Tv::kPal, 3, "-b:v 5M -maxrate 9M")}));
+  EXPECT_RESULT(svcd.TryBuild(), ORV_E_VIDEO_UNUSABLE);
+  EXPECT_THAT(log.Text(), HasSubstr("CZsvdMpeg2Mux: the video needs more than 150 packs a second"));
+  EXPECT_FALSE(Exists(svcd.imagePath));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 namespace orvalt::test {
@@ -24,78 +26,282 @@ uint64_t TimeAt(std::span<const uint8_t> bytes, size_t bit) {
   return Bits(bytes, bit, 3) << 30 | Bits(bytes, bit + 4, 15) << 15 | Bits(bytes, bit + 20, 15);
 }
 
+/// A P-STD buffer field: '01', the scale and 13 bits of size.
+uint32_t BufferBytesAt(std::span<const uint8_t> field) {
+  return uint32_t(Bits(field, 3, 13)) * ((field[0] & 0x20) != 0 ? 1024 : 128);
+}
+
 /// Takes the header fields off the front of `body`.
 void ReadPacketFields(std::span<const uint8_t>& body, bool mpeg2, CdPacket& packet) {
   size_t at = 3;
   if (!mpeg2) {
     for (at = 0; body[at] == 0xFF;) ++at;
-    if (body[at] >> 6 == 1) at += 2;
+    if (body[at] >> 6 == 1) {
+      packet.bufferBytes = BufferBytesAt(body.subspan(at));
+      at += 2;
+    }
   }
   const int stamps = mpeg2 ? body[1] >> 6 : body[at] >> 4;
   if (stamps >= 2) packet.pts = packet.dts = TimeAt(body, at * 8 + 4);
   if (stamps == 3) packet.dts = TimeAt(body, at * 8 + 44);
-  body = body.subspan(mpeg2 ? 3 + body[2] : at + (stamps == 3 ? 10 : stamps == 2 ? 5 : 1));
+  const size_t stampBytes = stamps == 3 ? 10 : stamps == 2 ? 5 : 0;
+  if (!mpeg2) {
+    body = body.subspan(at + std::max<size_t>(stampBytes, 1));
+    return;
+  }
+  // ESCR, ES rate, trick mode, copy information and CRC come before the extension.
+  at += stampBytes;
+  constexpr std::pair<uint8_t, size_t> kOptionalFields[] = {
+      {0x20, 6}, {0x10, 3}, {0x08, 1}, {0x04, 1}, {0x02, 2}};
+  for (const auto& [flag, bytes] : kOptionalFields) at += (body[1] & flag) != 0 ? bytes : 0;
+  if ((body[1] & 0x01) != 0) {
+    const uint8_t flags = body[at++];
+    if ((flags & 0x80) != 0) at += 16;            // private data
+    if ((flags & 0x40) != 0) at += 1 + body[at];  // a pack header
+    if ((flags & 0x20) != 0) at += 2;             // a sequence counter
+    if ((flags & 0x10) != 0) packet.bufferBytes = BufferBytesAt(body.subspan(at));
+  }
+  body = body.subspan(3 + body[2]);
 }
 
-/// An access unit: where it ends in its stream, and its times counted from those of the first.
+/// An access unit: where it lies in its stream, and when it is decoded and shown, in ticks.
 struct Unit {
-  size_t start;
-  size_t end;
-  double decoding;
-  double display;
+  size_t start = 0;
+  size_t end = 0;
+  std::optional<double> decoding;
+  std::optional<double> display;
 };
 
-std::vector<Unit> Pictures(const Bytes& video, uint32_t ticks) {
-  std::vector<Unit> units;
-  size_t gopStart = 0;
-  size_t headersStart = SIZE_MAX;  // a sequence header belongs to the picture after it
-  for (size_t at = 0; at + 6 <= video.size(); ++at) {
+/// A coded picture; a pair of fields counts as one.
+struct CodedPicture {
+  size_t start = 0;  // with the headers before it
+  size_t gop = 0;
+  uint32_t temporalReference = 0;
+  bool isB = false;
+  uint32_t fields = 2;  // that it is shown for
+};
+
+struct CodedVideo {
+  std::vector<CodedPicture> pictures;
+  double fieldTicks = 0;
+};
+
+CodedVideo ReadPictures(const Bytes& video) {
+  CodedVideo coded;
+  size_t gops = 0;
+  size_t headersStart = SIZE_MAX;
+  bool progressive = false;
+  bool awaitsSecondField = false;
+  for (size_t at = 0; at + 8 <= video.size(); ++at) {
     if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1) continue;
-    if (video[at + 3] == 0xB3) headersStart = at;
-    if (video[at + 3] == 0xB8) gopStart = units.size();
-    if (video[at + 3] != 0x00) continue;
-    const size_t start = std::min(at, std::exchange(headersStart, SIZE_MAX));
-    if (!units.empty()) units.back().end = start;
-    const uint64_t shown = gopStart + Bits(std::span(video).subspan(at), 32, 10);
-    units.push_back({start, video.size(), double(units.size()) * ticks, double(shown + 1) * ticks});
+    const auto body = std::span(video).subspan(at + 4);
+    switch (video[at + 3]) {
+      case 0xB3:
+        coded.fieldTicks = (body[3] & 15) == 3 ? 1800 : 1501.5;
+        headersStart = std::min(headersStart, at);
+        break;
+      case 0xB8:
+        ++gops;
+        headersStart = std::min(headersStart, at);
+        break;
+      case 0x00:
+        coded.pictures.push_back({.start = std::min(at, std::exchange(headersStart, SIZE_MAX)),
+                                  .gop = gops,
+                                  .temporalReference = uint32_t(Bits(body, 0, 10)),
+                                  .isB = Bits(body, 10, 3) == 3});
+        break;
+      case 0xB5:
+        if (body[0] >> 4 == 1) progressive = (body[1] >> 3 & 1) != 0;
+        if (body[0] >> 4 != 8 || coded.pictures.empty()) break;
+        if ((body[2] & 3) != 3) {
+          // The second field of a pair belongs to the first.
+          if (std::exchange(awaitsSecondField, !awaitsSecondField)) coded.pictures.pop_back();
+        } else {
+          const uint32_t repeated = body[3] >> 1 & 1;
+          const uint32_t topFirst = body[3] >> 7;
+          // A progressive sequence repeats whole frames, one or two of them.
+          coded.pictures.back().fields =
+              progressive ? 2 * (1 + repeated + (repeated & topFirst)) : 2 + repeated;
+          awaitsSecondField = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return coded;
+}
+
+/// Times the pictures of a track as a decoder shows them: one after another, each for its fields.
+/// An I or P picture is decoded while the one before it is shown, a B picture as it is shown. The
+/// first picture is decoded at `origin`, and the first to be shown comes one frame later.
+std::vector<Unit> TrackPictures(const Bytes& video, double origin) {
+  const CodedVideo coded = ReadPictures(video);
+  const std::vector<CodedPicture>& pictures = coded.pictures;
+  std::vector<uint32_t> fieldsBefore(pictures.size());
+  uint32_t fields = 0;
+  for (size_t first = 0; first < pictures.size();) {
+    size_t end = first;
+    while (end < pictures.size() && pictures[end].gop == pictures[first].gop) ++end;
+    std::vector<size_t> shown(end - first);
+    std::iota(shown.begin(), shown.end(), first);
+    std::ranges::stable_sort(shown, {}, [&](size_t i) { return pictures[i].temporalReference; });
+    for (const size_t i : shown) {
+      fieldsBefore[i] = fields;
+      fields += pictures[i].fields;
+    }
+    first = end;
+  }
+  std::vector<Unit> units;
+  std::optional<double> anchorShown;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const double display = origin + (2.0 + fieldsBefore[i]) * coded.fieldTicks;
+    const double decoding = pictures[i].isB ? display : anchorShown.value_or(origin);
+    if (!pictures[i].isB) anchorShown = display;
+    const size_t end = i + 1 < pictures.size() ? pictures[i + 1].start : video.size();
+    units.push_back({pictures[i].start, end, decoding, display});
   }
   return units;
 }
 
-std::vector<Unit> AudioFrames(const Bytes& audio) {
+/// The stills of a segment, which take their times from their packets.
+std::vector<Unit> Stills(const Bytes& video) {
+  const std::vector<CodedPicture> pictures = ReadPictures(video).pictures;
+  std::vector<Unit> units;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const size_t end = i + 1 < pictures.size() ? pictures[i + 1].start : video.size();
+    units.push_back({.start = pictures[i].start, .end = end});
+  }
+  return units;
+}
+
+std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
   constexpr uint32_t kKilobits[] = {0,   32,  48,  56,  64,  80,  96, 112,
                                     128, 160, 192, 224, 256, 320, 384};
   std::vector<Unit> units;
   for (size_t at = 0; at + 4 <= audio.size(); at = units.back().end) {
     const uint8_t codes = audio[at + 2];
     const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
-    const double time = double(units.size()) * 1152 * 90000 / rate;
-    units.push_back(
-        {at, at + 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1), time, time});
+    const double time = origin + double(units.size()) * 1152 * 90000 / rate;
+    const size_t bytes = 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1);
+    units.push_back({at, std::min(at + bytes, audio.size()), time, time});
   }
   return units;
 }
 
-AssertionResult CheckUnits(const std::vector<CdPacket>& packets, const std::vector<Unit>& units) {
+/// Gives each unit without times those of the stamp of the packet in which it begins, and compares
+/// the times of the others with their stamps. Says what is wrong, if anything.
+std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units) {
   size_t offset = 0;
-  size_t current = 0;  // the unit to which the packet's first byte belongs
+  size_t unit = 0;  // the first that begins at `offset` or later
   for (const CdPacket& packet : packets) {
-    while (current + 1 < units.size() && units[current].end <= offset) ++current;
-    const double origin = double(packets[0].dts.value());
-    const double arrival = double(packet.scr) + kCdPackBytes * 90000.0 / (packet.muxRate * 50);
-    if (arrival > origin + units[current].decoding) {
-      return AssertionFailure() << "sector " << packet.sector << " comes too late";
+    while (unit < units.size() && units[unit].start < offset) ++unit;
+    const size_t end = offset + packet.payload.size();
+    offset = end;
+    if (!packet.pts) continue;
+    const std::string where = "sector " + std::to_string(packet.sector);
+    if (unit == units.size() || units[unit].start >= end) return where + " stamps no unit";
+    Unit& stamped = units[unit];
+    if (!stamped.decoding) {
+      stamped.decoding = double(*packet.dts);
+      stamped.display = double(*packet.pts);
     }
-    if (packet.pts) {
-      const Unit& unit = units.at(units[current].start == offset ? current : current + 1);
-      if (std::abs(double(*packet.dts) - origin - unit.decoding) > 1 ||
-          std::abs(double(*packet.pts) - origin - unit.display) > 1) {
-        return AssertionFailure() << "sector " << packet.sector << " has wrong time stamps";
+    if (std::abs(double(*packet.dts) - *stamped.decoding) > 1 ||
+        std::abs(double(*packet.pts) - *stamped.display) > 1) {
+      return where + " stamps " + std::to_string(*packet.dts) + " / " +
+             std::to_string(*packet.pts) + " in place of " + std::to_string(*stamped.decoding) +
+             " / " + std::to_string(*stamped.display);
+    }
+  }
+  for (const Unit& each : units) {
+    if (!each.decoding) return "the unit at byte " + std::to_string(each.start) + " has no time";
+  }
+  return "";
+}
+
+/// What a decoder makes of one stream.
+struct Playback {
+  std::string fault;  // empty when there is none
+  int64_t peakFill = 0;
+};
+
+/// Feeds the packets into the stream's buffer, each byte when the mux rate brings it, and takes
+/// each unit out whole at its decoding time.
+Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound) {
+  Playback playback = {MatchStamps(packets, units)};
+  if (!playback.fault.empty()) return playback;
+  int64_t arrived = 0;  // bytes
+  int64_t removed = 0;
+  int64_t bufferBytes = bound;
+  size_t complete = 0;  // units whose last byte has arrived
+  size_t decoded = 0;
+  for (const CdPacket& packet : packets) {
+    const auto fault = [&](const std::string& what) {
+      playback.fault = "sector " + std::to_string(packet.sector) + " " + what;
+      return playback;
+    };
+    if (packet.bufferBytes) bufferBytes = *packet.bufferBytes;
+    if (bufferBytes == 0) return fault("comes before the size of its buffer");
+    if (bound != 0 && bufferBytes > bound) return fault("declares a buffer beyond its bound");
+    const double bytesPerTick = packet.muxRate * 50 / 90000.0;
+    const auto payloadBytes = int64_t(packet.payload.size());
+    // When payload byte `k` is in; the SCR gives the time of the last byte of its own field.
+    const auto arrival = [&](int64_t k) {
+      return double(packet.scr) +
+             double(int64_t(packet.payloadAt) - int64_t(packet.scrEnd) + k) / bytesPerTick;
+    };
+    // How many payload bytes are in at `time`.
+    const auto inBy = [&](double time) {
+      return std::clamp(int64_t(std::floor((time - arrival(0)) * bytesPerTick)) + 1, int64_t{0},
+                        payloadBytes);
+    };
+
+    for (; complete < units.size() && int64_t(units[complete].end) <= arrived + payloadBytes;
+         ++complete) {
+      const double last = arrival(int64_t(units[complete].end) - 1 - arrived);
+      if (last > *units[complete].decoding) {
+        return fault("brings the last of a unit at " + std::to_string(last) +
+                     ", after its decoding time " + std::to_string(*units[complete].decoding));
       }
     }
-    offset += packet.payload.size();
+    // The buffer is fullest just before a unit leaves it, and when a packet is in.
+    const auto check = [&](int64_t fill) {
+      playback.peakFill = std::max(playback.peakFill, fill);
+      return fill <= bufferBytes;
+    };
+    for (; decoded < units.size() && *units[decoded].decoding <= arrival(payloadBytes - 1);
+         ++decoded) {
+      const int64_t fill = arrived + inBy(*units[decoded].decoding) - removed;
+      if (!check(fill)) {
+        return fault("fills its buffer with " + std::to_string(fill) + " of " +
+                     std::to_string(bufferBytes) + " bytes");
+      }
+      removed += int64_t(units[decoded].end - units[decoded].start);
+    }
+    arrived += payloadBytes;
+    if (!check(arrived - removed)) {
+      return fault("fills its buffer with " + std::to_string(arrived - removed) + " of " +
+                   std::to_string(bufferBytes) + " bytes");
+    }
   }
-  return AssertionSuccess();
+  return playback;
+}
+
+Playback PlayStream(const CdPacks& packs, uint8_t streamId) {
+  const std::vector<CdPacket> packets = packs.Packets(streamId);
+  if (packets.empty()) return {};
+  if (!packets[0].dts) return {"its first packet has no time stamp"};
+  const Bytes bytes = packs.Elementary(streamId);
+  const auto origin = double(*packets[0].dts);
+  const uint32_t bound = packs.BufferBound(streamId);
+  switch (streamId) {
+    case 0xE0:
+      return Play(packets, TrackPictures(bytes, origin), bound);
+    case 0xC0:
+      return Play(packets, AudioFrames(bytes, origin), bound);
+    default:
+      return Play(packets, Stills(bytes), bound);
+  }
 }
 
 }  // namespace
@@ -108,21 +314,44 @@ CdPacks::CdPacks(const CdImage& image, uint32_t firstSector) {
   }
 }
 
+std::vector<CdPacks> CdPacks::OfMenus(const CdImage& image) {
+  constexpr uint32_t kInfoSector = 150;
+  constexpr uint32_t kItemSectors = 150;
+  constexpr uint8_t kContinuedItem = 0x20;
+  const Bytes info = image.UserData(kInfoSector);
+  const auto bcd = [&](size_t at) { return info[at] / 16 * 10U + info[at] % 16; };
+  const uint32_t firstSector = (bcd(48) * 60 + bcd(49)) * 75 + bcd(50) - 150;
+  const size_t items = size_t(info[54]) << 8 | info[55];
+  std::vector<CdPacks> menus;
+  for (size_t item = 0; item < items; ++item) {
+    if ((info[56 + item] & kContinuedItem) != 0) continue;
+    menus.emplace_back(image, firstSector + uint32_t(item) * kItemSectors);
+  }
+  return menus;
+}
+
 void CdPacks::ReadPack(std::span<const uint8_t> pack, uint32_t sector) {
   m_stream.insert(m_stream.end(), pack.begin(), pack.end());
   const bool mpeg2 = pack[4] >> 6 == 1;
   const CdPacket head = {.sector = sector,
                          .muxRate = uint32_t(Bits(pack, mpeg2 ? 80 : 73, 22)),
-                         .scr = TimeAt(pack, mpeg2 ? 34 : 36)};
+                         .scr = TimeAt(pack, mpeg2 ? 34 : 36),
+                         .scrEnd = mpeg2 ? 9U : 8U};
   auto rest = pack.subspan(mpeg2 ? 14 : 12);
   while (rest.size() >= 4 && Bits(rest, 0, 24) == 1) {
     const size_t bytes = rest[3] == 0xB9 ? 4 : 6 + size_t(Bits(rest, 32, 16));
     if (bytes > rest.size()) break;
+    if (rest[3] == 0xBB) {
+      for (size_t entry = 12; entry + 3 <= bytes; entry += 3) {
+        m_bufferBounds.try_emplace(rest[entry], BufferBytesAt(rest.subspan(entry + 1)));
+      }
+    }
     if (rest[3] >= 0xC0) {
       CdPacket& packet = m_packets.emplace_back(head);
       packet.streamId = rest[3];
       auto body = rest.subspan(6, bytes - 6);
       ReadPacketFields(body, mpeg2, packet);
+      packet.payloadAt = size_t(body.data() - pack.data());
       packet.payload.assign(body.begin(), body.end());
     }
     rest = rest.subspan(bytes);
@@ -138,6 +367,11 @@ std::vector<CdPacket> CdPacks::Packets(uint8_t streamId) const {
   return packets;
 }
 
+uint32_t CdPacks::BufferBound(uint8_t streamId) const {
+  const auto bound = m_bufferBounds.find(streamId);
+  return bound == m_bufferBounds.end() ? 0 : bound->second;
+}
+
 Bytes CdPacks::Elementary(uint8_t streamId) const {
   Bytes bytes;
   for (const CdPacket& packet : Packets(streamId)) {
@@ -146,7 +380,7 @@ Bytes CdPacks::Elementary(uint8_t streamId) const {
   return bytes;
 }
 
-AssertionResult CdPacks::CheckTiming(uint32_t pictureTicks) const {
+AssertionResult CdPacks::CheckDecoding() const {
   for (size_t i = 1; i < m_packets.size(); ++i) {
     const CdPacket& before = m_packets[i - 1];
     const CdPacket& packet = m_packets[i];
@@ -155,8 +389,33 @@ AssertionResult CdPacks::CheckTiming(uint32_t pictureTicks) const {
       return AssertionFailure() << "sector " << packet.sector << " comes too soon";
     }
   }
-  const auto video = CheckUnits(Packets(0xE0), Pictures(Elementary(0xE0), pictureTicks));
-  return video ? CheckUnits(Packets(0xC0), AudioFrames(Elementary(0xC0))) : video;
+  for (const uint8_t streamId : {0xE0, 0xE1, 0xE2, 0xC0}) {
+    const Playback playback = PlayStream(*this, streamId);
+    if (!playback.fault.empty()) {
+      std::ostringstream stream;
+      stream << "stream " << std::hex << std::uppercase << int{streamId} << ": " << playback.fault;
+      return AssertionFailure() << stream.str();
+    }
+  }
+  return AssertionSuccess();
+}
+
+size_t CdPacks::PeakFill(uint8_t streamId) const {
+  return size_t(PlayStream(*this, streamId).peakFill);
+}
+
+AssertionResult CheckEveryStream(const CdImage& image, const std::vector<size_t>& untimed) {
+  for (size_t title = 1; title < image.TrackStarts().size(); ++title) {
+    if (std::ranges::count(untimed, title) != 0) continue;
+    const AssertionResult result = CdPacks::OfTitle(image, title).CheckDecoding();
+    if (!result) return AssertionFailure() << "title " << title << ": " << result.message();
+  }
+  const std::vector<CdPacks> menus = CdPacks::OfMenus(image);
+  for (size_t menu = 0; menu < menus.size(); ++menu) {
+    const AssertionResult result = menus[menu].CheckDecoding();
+    if (!result) return AssertionFailure() << "menu " << menu + 1 << ": " << result.message();
+  }
+  return AssertionSuccess();
 }
 
 Bytes BytesAt(const CdImage& image, uint32_t sector, size_t offset, size_t count) {

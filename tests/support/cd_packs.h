@@ -1,6 +1,7 @@
 // Takes the packs of a CD track or segment apart, and checks the timing that no reader looks at.
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include "support/cd_image.h"
@@ -13,9 +14,12 @@ struct CdPacket {
   uint32_t sector = 0;
   uint32_t muxRate = 0;
   uint64_t scr = 0;
+  size_t scrEnd = 0;     // the byte of the pack whose arrival the SCR gives
+  size_t payloadAt = 0;  // in the pack
   uint8_t streamId = 0;
   std::optional<uint64_t> pts;
-  std::optional<uint64_t> dts;  // the PTS, when the packet has only that
+  std::optional<uint64_t> dts;          // the PTS, when the packet has only that
+  std::optional<uint32_t> bufferBytes;  // the P-STD buffer that the packet declares
   Bytes payload;
 };
 
@@ -29,6 +33,8 @@ class CdPacks {
   static CdPacks OfTitle(const CdImage& image, size_t title) {
     return {image, image.TrackStarts().at(title)};
   }
+  /// Those of each menu, as INFO lists their segment items.
+  static std::vector<CdPacks> OfMenus(const CdImage& image);
 
   /// The packs, one after another.
   const Bytes& Stream() const { return m_stream; }
@@ -36,17 +42,30 @@ class CdPacks {
   std::vector<CdPacket> Packets(uint8_t streamId) const;
   /// Their payloads.
   Bytes Elementary(uint8_t streamId) const;
+  /// The P-STD buffer bound that the first system header gives the stream, or 0.
+  uint32_t BufferBound(uint8_t streamId) const;
 
-  /// The clock runs no faster than the mux rate, each time stamp is that of its picture or audio
-  /// frame at a steady rate, and all have arrived by the time they are decoded.
-  testing::AssertionResult CheckTiming(uint32_t pictureTicks) const;
+  /// Plays the packs into a system target decoder. The clock runs no faster than the mux rate; each
+  /// picture or audio frame has arrived whole by its decoding time; no buffer ever holds more than
+  /// the P-STD size that its packets declare; and every time stamp is that of its unit. The
+  /// pictures of a track follow one another by their field counts, the audio frames by their
+  /// samples; the stills of a segment are timed by stamps of their own.
+  testing::AssertionResult CheckDecoding() const;
+  /// The most that the buffer of the stream holds at any time, in bytes.
+  size_t PeakFill(uint8_t streamId) const;
 
  private:
   void ReadPack(std::span<const uint8_t> pack, uint32_t sector);
 
   Bytes m_stream;
   std::vector<CdPacket> m_packets;
+  std::map<uint8_t, uint32_t> m_bufferBounds;  // in bytes
 };
+
+/// Every track and segment of the image passes CdPacks::CheckDecoding, but for the titles in
+/// `untimed`.
+testing::AssertionResult CheckEveryStream(const CdImage& image,
+                                          const std::vector<size_t>& untimed = {});
 
 /// Part of the user data of one sector.
 Bytes BytesAt(const CdImage& image, uint32_t sector, size_t offset, size_t count);

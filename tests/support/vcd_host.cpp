@@ -81,7 +81,15 @@ HRESULT FakeMenuSource::GetPageAspect(int32_t /*page*/, int32_t* width, int32_t*
 
 HRESULT FakeMenuSource::DrawPage(int32_t page, int32_t width, int32_t height, uint8_t* frame) {
   drawnSizes.emplace_back(width, height);
-  std::fill_n(frame, (width * 3 + 3) / 4 * 4 * height, pages.at(page).grey);
+  const Page& drawn = pages.at(page);
+  const size_t bytes = size_t(width * 3 + 3) / 4 * 4 * size_t(height);
+  std::fill_n(frame, bytes, drawn.grey);
+  if (drawn.detailed) {
+    const Bytes noise = RandomBytes(bytes, uint32_t(page) + 1);
+    for (size_t i = 0; i < bytes; ++i) {
+      frame[i] = uint8_t(std::clamp(drawn.grey + noise[i] / 4 - 32, 0, 255));
+    }
+  }
   return S_OK;
 }
 
@@ -113,7 +121,9 @@ HRESULT VcdHost::TryBuild(uint32_t flags, IZprogressSink* progress) const {
 
 CdImage VcdHost::Build(uint32_t flags, IZprogressSink* progress) const {
   Must(TryBuild(flags, progress));
-  return CdImage(imagePath);
+  CdImage image(imagePath);
+  EXPECT_TRUE(CheckEveryStream(image, untimedTitles));
+  return image;
 }
 
 }  // namespace orvalt::test

@@ -1,7 +1,7 @@
 // Video CD and Super Video CD projects as a host describes them, and media that fit them.
 #pragma once
 
-#include "support/cd_image.h"
+#include "support/cd_packs.h"
 #include "support/engine.h"
 #include "support/fake_host.h"
 #include "support/media.h"
@@ -26,7 +26,8 @@ constexpr VcdLinkTarget ToItem(ZVCD_ITEM_KIND kind, uint16_t index = 0) {
 ZVCD_ENTRY EntryAt(int32_t position);
 ZVCD_MENU MenuOf(const std::string& imageFile);
 
-/// Pages of 640 x 480 square pixels, each of one grey. Records the sizes that it is asked to draw.
+/// Pages of 640 x 480 square pixels, each of one grey, or of fine detail around it that makes a
+/// large still. Records the sizes that it is asked to draw.
 class FakeMenuSource : public FakeObject<IZvcdMenuSource> {
  public:
   struct Page {
@@ -34,6 +35,7 @@ class FakeMenuSource : public FakeObject<IZvcdMenuSource> {
     uint8_t grey = 200;
     int32_t borderPercent = 0;
     std::string audioFile;
+    bool detailed = false;
   };
   /// What GetPageTiming gives for every page.
   static constexpr uint8_t kWaitTime = 3;
@@ -69,10 +71,13 @@ class VcdHost {
   HRESULT AddTitle(const std::vector<std::string>& videos, const std::string& audio = "",
                    const std::vector<ZVCD_ENTRY>& entries = {EntryAt(0)}, uint8_t flags = 0) const;
   HRESULT TryBuild(uint32_t flags = 0, IZprogressSink* progress = nullptr) const;
-  /// Throws, and so fails the test, unless the build succeeds.
+  /// Throws, and so fails the test, unless the build succeeds; fails it too unless every track and
+  /// segment passes the decoder model (CheckEveryStream).
   CdImage Build(uint32_t flags = 0, IZprogressSink* progress = nullptr) const;
 
   TempFolder folder;
+  /// Titles whose sources have broken time on purpose, which the decoder model does not judge.
+  std::vector<size_t> untimedTitles;
   const std::string imagePath = folder / "disc.img";
   ComPtr<IZvcdAuthor> author;
 };

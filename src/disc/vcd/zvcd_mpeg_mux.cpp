@@ -11,9 +11,12 @@ struct CZvcdMpegMux::Rules {
   const char* logName;
   uint32_t payloadBitsPerPack;  // on average
   uint32_t minPackRate;
+  uint32_t maxPackRate;       // what the disc delivers; 0 where a track may ask for more
   uint32_t rateBytesPerPack;  // a Video CD's mux rate counts the whole sector
   uint32_t minVideoBufferKilobytes;
   int64_t startDelayTicks;  // with a larger buffer than the smallest
+  /// Whether the start delay grows, at low bit rates, to the time in which the source's VBV fills.
+  bool delayFillsVbv;
   int64_t audioLeadTicks;
   size_t minBytesForOwnPack;  // a shorter rest of a picture shares its pack with the next
 };
@@ -28,9 +31,11 @@ constexpr CZvcdMpegMux::Rules kMpeg1Rules = {
     .logName = "CZvcdMpeg1Mux",
     .payloadBitsPerPack = 18400,
     .minPackRate = 0,
+    .maxPackRate = 0,
     .rateBytesPerPack = kRawSectorBytes,
     .minVideoBufferKilobytes = 0,
     .startDelayTicks = 48000,
+    .delayFillsVbv = true,
     .audioLeadTicks = 5840,
     .minBytesForOwnPack = 2290,
 };
@@ -38,15 +43,18 @@ constexpr CZvcdMpegMux::Rules kMpeg2Rules = {
     .logName = "CZsvdMpeg2Mux",
     .payloadBitsPerPack = 18360,
     .minPackRate = 2 * kCdSectorsPerSecond,
+    .maxPackRate = 2 * kCdSectorsPerSecond,
     .rateBytesPerPack = kCdPackBytes,
     .minVideoBufferKilobytes = 230,
     .startDelayTicks = 54000,
+    .delayFillsVbv = false,
     .audioLeadTicks = 6000,
     .minBytesForOwnPack = 2284,
 };
 
 constexpr uint32_t kMaxVideoBitRate = 10'000'000;
 constexpr uint32_t kVbvUnitKilobytes = 2;
+constexpr uint64_t kKilobyteBytes = 1024;
 constexpr uint32_t kPackRateStep = 5;
 constexpr uint32_t kMuxRateUnitBytes = 50;
 constexpr int64_t kEarliestAudioPts = 5000;
@@ -113,13 +121,21 @@ void CZvcdMpegMux::SetRates(const MpegSequenceHeader& sequence) {
       sequence.bitRateValue * MpegSequenceHeader::kBitRateUnit + m_audio.BitRate();
   m_packRate = std::max(RoundUp(bitRate / m_rules.payloadBitsPerPack + 1, kPackRateStep),
                         m_rules.minPackRate);
+  // The header's rate may be a peak that the pictures never reach. Video that does outrun the disc
+  // makes a picture late, and so fails the track.
+  if (m_rules.maxPackRate != 0) m_packRate = std::min(m_packRate, m_rules.maxPackRate);
   m_muxRate = m_packRate * m_rules.rateBytesPerPack / kMuxRateUnitBytes;
   m_scrStep = double{kTicksPerSecond} / m_packRate;
   // The clock of MPEG-1 has no fractions of a tick.
   if (m_format.system == MpegSystem::kMpeg1) m_scrStep = std::floor(m_scrStep);
 
-  const uint32_t needed =
-      std::max(sequence.vbvBufferSizeValue * kVbvUnitKilobytes, m_rules.minVideoBufferKilobytes);
+  const uint32_t vbvKilobytes = sequence.vbvBufferSizeValue * kVbvUnitKilobytes;
+  // The encoder may have planned on a full VBV when the first picture is decoded.
+  const uint64_t videoBitRate = uint64_t{sequence.bitRateValue} * MpegSequenceHeader::kBitRateUnit;
+  m_vbvFillTicks = static_cast<int64_t>(
+      DivideRoundingUp(vbvKilobytes * kKilobyteBytes * 8 * kTicksPerSecond, videoBitRate));
+
+  const uint32_t needed = std::max(vbvKilobytes, m_rules.minVideoBufferKilobytes);
   const auto* bound = std::ranges::lower_bound(kVideoBufferKilobytes, needed);
   m_videoBufferKilobytes = bound == std::end(kVideoBufferKilobytes) ? needed : *bound;
 }
@@ -128,6 +144,7 @@ void CZvcdMpegMux::SetStartTimes(bool audioIsInVideo) {
   m_pictureTicks = CdPictureTicks(m_video.IsPal());
   const bool smallBuffer = m_videoBufferKilobytes == kVideoBufferKilobytes[0];
   m_startDelay = smallBuffer ? kSmallBufferDelayTicks : m_rules.startDelayTicks;
+  if (m_rules.delayFillsVbv) m_startDelay = std::max(m_startDelay, m_vbvFillTicks);
   m_videoDts = m_startDelay;
 
   // Audio and video of one source keep their distance.
@@ -158,12 +175,13 @@ HRESULT CZvcdMpegMux::GetNextSector(CdPack& pack, PackKind* kind) {
 HRESULT CZvcdMpegMux::WriteDataPack(CdPack& pack, PackKind* kind) {
   for (;; m_scr += m_scrStep) {
     const auto now = static_cast<int64_t>(m_scr);
+    RETURN_IF_FAILED(DecodeVideoUntil(m_scr));
     if (m_audio.HasData() &&
         (m_packs == kFirstAudioPack || m_audio.Pts() - now <= m_rules.audioLeadTicks)) {
       *kind = PackKind::kAudio;
       return WriteAudioPack(pack);
     }
-    if (!m_pictures.IsUsedUp() && m_videoDts - now <= m_startDelay) {
+    if (!m_pictures.IsUsedUp() && m_videoDts - now <= m_startDelay && HasVideoRoom()) {
       *kind = PackKind::kVideo;
       return WriteVideoPack(pack);
     }
@@ -174,6 +192,26 @@ HRESULT CZvcdMpegMux::WriteDataPack(CdPack& pack, PackKind* kind) {
       return S_OK;
     }
   }
+}
+
+HRESULT CZvcdMpegMux::DecodeVideoUntil(double ticks) {
+  for (; !m_buffered.empty() && static_cast<double>(m_buffered.front().decodingTicks) <= ticks;
+       m_buffered.pop_front()) {
+    if (m_buffered.front().endByte > m_videoBytesSent) return FailLate();
+    m_videoBytesDecoded = m_buffered.front().endByte;
+  }
+  return S_OK;
+}
+
+HRESULT CZvcdMpegMux::FailLate() const {
+  return Fail(ORV_E_VIDEO_UNUSABLE, "*Error: %s: the video needs more than %u packs a second\n",
+              m_rules.logName, m_packRate);
+}
+
+bool CZvcdMpegMux::HasVideoRoom() const {
+  const uint64_t packBytes = PayloadRoom(kCdPackBytes, {}, m_format.system);
+  return m_videoBytesSent - m_videoBytesDecoded + packBytes <=
+         uint64_t{m_videoBufferKilobytes} * kKilobyteBytes;
 }
 
 PackWriter CZvcdMpegMux::BeginPack(std::span<uint8_t> bytes) {
@@ -227,10 +265,25 @@ HRESULT CZvcdMpegMux::WriteVideoPack(CdPack& pack) {
   const size_t payloadBytes = std::min(m_pictures.PendingBytes(), room);
   const bool endCode =
       m_pictures.IsLastPicture() && !m_audio.HasData() && room - payloadBytes >= kStartCodeBytes;
+  const double scr = m_scr;
   PackWriter writer =
       BeginPack(std::span(pack).first(pack.size() - (endCode ? kStartCodeBytes : 0)));
-  m_pictures.Take(writer.WriteLastPacket(header, payloadBytes));
+  const auto payload = writer.WriteLastPacket(header, payloadBytes);
+  m_pictures.Take(payload);
   if (endCode) WriteEndCode(pack, pack.size());
+
+  // No picture may be decoded before its last byte is in.
+  const uint64_t sentBefore = std::exchange(m_videoBytesSent, m_videoBytesSent + payloadBytes);
+  const auto payloadAt = static_cast<uint64_t>(payload.data() - pack.data());
+  const double ticksPerByte = double{kTicksPerSecond} / (m_muxRate * kMuxRateUnitBytes);
+  for (const BufferedPicture& picture : m_buffered) {
+    if (picture.endByte > m_videoBytesSent) break;
+    const auto lastByteIn =
+        scr + static_cast<double>(payloadAt + picture.endByte - sentBefore) * ticksPerByte;
+    if (picture.endByte > sentBefore && static_cast<double>(picture.decodingTicks) < lastByteIn) {
+      return FailLate();
+    }
+  }
   return S_OK;
 }
 
@@ -243,7 +296,9 @@ bool CZvcdMpegMux::PackBeginsPicture() const {
 
 HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
   TrackPicture picture;
+  const size_t pendingBytes = m_pictures.PendingBytes();
   RETURN_IF_FAILED(m_pictures.NextVideoFrame(&picture));
+  m_videoBytesRead += m_pictures.PendingBytes() - pendingBytes;
   if (picture.isEntryPoint) m_video.entryPoints.push_back({m_video.pictures, m_packs});
   if (picture.hasHeader) ++m_video.pictures;
 
@@ -259,6 +314,7 @@ HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
                 m_rules.logName);
   }
 
+  m_buffered.push_back({m_videoDts, m_videoBytesRead});
   header->pts = Stamp(m_videoDts + reorderTicks);
   if (isAnchor) header->dts = Stamp(m_videoDts);
   if (picture.type == PictureType::kI) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "disc/vcd/audio_chunks.h"
 #include "disc/vcd/picture_reader.h"
 #include "disc/vcd/sector_source.h"
@@ -27,7 +29,8 @@ class TrackAudio final : public AudioChunks {
 };
 
 /// Multiplexes MPEG video and Layer II audio into the packs of a track. Audio is sent a fixed lead
-/// ahead of its time, and video whenever it is no more than the start delay ahead.
+/// ahead of its time, and video whenever it is no more than the start delay ahead and the decoder's
+/// buffer has room for it.
 class CZvcdMpegMux : public CVcdSectorSource {
  public:
   /// What differs between the two multiplexers, beside their VcdFormat.
@@ -45,6 +48,11 @@ class CZvcdMpegMux : public CVcdSectorSource {
   void SetStartTimes(bool audioIsInVideo);
 
   [[nodiscard]] HRESULT WriteDataPack(CdPack& pack, PackKind* kind);
+  /// Takes the pictures out of the decoder's buffer that it decodes by `ticks`. Fails when one of
+  /// them has not arrived whole.
+  [[nodiscard]] HRESULT DecodeVideoUntil(double ticks);
+  [[nodiscard]] HRESULT FailLate() const;
+  bool HasVideoRoom() const;
   /// Also moves the clock on to the next pack.
   PackWriter BeginPack(std::span<uint8_t> bytes);
   void WriteStartPack(CdPack& pack, bool withVideo, bool withAudio);
@@ -56,10 +64,21 @@ class CZvcdMpegMux : public CVcdSectorSource {
   [[nodiscard]] HRESULT NextPicture(PesHeader* header);
   void FollowSourceStamp(const TrackPicture& picture, int64_t reorderTicks);
 
+  /// A picture in the decoder's video buffer.
+  struct BufferedPicture {
+    int64_t decodingTicks;
+    uint64_t endByte;  // of the track's video
+  };
+
   const VcdFormat& m_format;
   const Rules& m_rules;
   PictureReader m_pictures;
   TrackAudio m_audio;
+
+  std::deque<BufferedPicture> m_buffered;  // read and not yet decoded
+  uint64_t m_videoBytesRead = 0;
+  uint64_t m_videoBytesSent = 0;
+  uint64_t m_videoBytesDecoded = 0;
 
   uint32_t m_packRate = 0;  // a second
   uint32_t m_muxRate = 0;
@@ -70,6 +89,7 @@ class CZvcdMpegMux : public CVcdSectorSource {
   double m_scrStep = 0;
   int64_t m_pictureTicks = 0;
   int64_t m_startDelay = 0;
+  int64_t m_vbvFillTicks = 0;
   int64_t m_videoDts = 0;                   // of the next picture
   std::optional<int64_t> m_firstAnchorPts;  // until the first I or P picture has taken it
   std::optional<uint32_t> m_sourceDts;      // what m_videoDts is on the source's clock
