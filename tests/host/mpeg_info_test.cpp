@@ -87,6 +87,8 @@ TEST(MpegInfo, AgreesWithAnIndependentReaderOnAudio) {
   } cases[] = {
       {Tone("mp2", 1, "-b:a 224k -ar 44100"), ZAUDIO_MPEG, 224000, 0x6C},
       {Tone("mp2", 1, "-b:a 64k -ac 1"), ZAUDIO_MPEG, 64000, 0x2C9},
+      {Tone("mp2", 1, "-b:a 64k -ar 24000"), ZAUDIO_MPEG, 64000, 0},
+      {Tone("mp2", 1, "-b:a 32k -ar 22050 -ac 1"), ZAUDIO_MPEG, 32000, 0},
       {Tone("ac3", 1, "-b:a 384k -ac 6"), ZAUDIO_AC3, 384000, 0x681},
       {Tone("ac3", 1, "-b:a 640k"), ZAUDIO_AC3, 640000, 0x400},
       {Tone("eac3", 1, "-b:a 768k -ac 6"), ZAUDIO_EAC3, 768000, 0x600},

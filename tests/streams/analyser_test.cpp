@@ -32,5 +32,19 @@ TEST(Analyser, SurveysTheAudioOfAMultiplexWithoutVideo) {
   }
 }
 
+TEST(Analyser, TakesLayerIiiFramesAtLowSampleRatesForHalfAsLong) {
+  // MPEG-2 Layer III at 16 kHz and 32 kbit/s: 576 samples take 144 bytes. The second frame confirms
+  // the first; nothing else in the buffer looks like a header.
+  const Bytes header = {0xFF, 0xF3, 0x48, 0xC4};
+  Bytes frames(600, 0x55);
+  std::ranges::copy(header, frames.begin());
+  std::ranges::copy(header, frames.begin() + 144);
+  CAud_Check audio;
+  ASSERT_TRUE(audio.DetectAudio(frames, 0, ZAUDIO_NONE));
+  EXPECT_EQ(audio.streams[0].sampleRate, 16000U);
+  EXPECT_EQ(audio.streams[0].bitRate, 32000U);
+  EXPECT_EQ(audio.streams[0].layer, 3U);
+}
+
 }  // namespace
 }  // namespace orvalt::test
