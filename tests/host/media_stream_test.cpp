@@ -342,6 +342,8 @@ TEST(MediaStream, ReadsOnThroughDamageInATransportStream) {
   const auto text = [](int counter, const std::string& payload) {
     return TsPacket(0x30, false, counter, TextBytes(payload));
   };
+  Bytes stray(11 * kTsPacketBytes);
+  stray[100] = 0x47;  // a sync byte that no other follows
   const Bytes source = Joined({
       TsPacket(0, true, 0, pat),
       TsPacket(0x20, true, 0, mapHead),
@@ -352,17 +354,50 @@ TEST(MediaStream, ReadsOnThroughDamageInATransportStream) {
       TsPacket(0x30, true, 0, Packet(0xBD, {0x81, 0, 0, 'a'})),
       text(1, "b"),
       text(1, "b"),
-      Bytes(10 * kTsPacketBytes),
+      Bytes(10 * kTsPacketBytes),  // packets without their sync byte
       text(4, "c"),
-      Bytes(11 * kTsPacketBytes),
-      text(5, "after the loss of sync"),
+      text(5, "d"),
+      text(6, "e"),
+      stray,
+      text(7, "f"),
+      text(8, "g"),
+      text(9, "h"),
   });
+  // A byte is missing: the next packet's sync byte takes its place, and that packet is lost.
+  Bytes shortPacket = text(10, "i");
+  shortPacket.erase(shortPacket.begin() + 5);
+  const Bytes cut = Joined({source, shortPacket, text(11, "lost"), text(12, "j"), text(13, "k")});
   const LogCapture log;
-  EXPECT_EQ(Demultiplexed(source, ZSELECT_AUDIO), TextBytes("abbc"));
+  EXPECT_EQ(Demultiplexed(cut, ZSELECT_AUDIO), TextBytes("abbcdefghGjk"));
   EXPECT_EQ(log.Text(),
             "CPsiSectionBase 2 0x0020: packet out of sequence\n"
             "CMpegPesBase 8 0x0030: suspected duplicated packet\n"
-            "CMpegPesBase 9 0x0030: packet out of sequence 2 4\n");
+            "*Warning: CTsSource 9: sync byte missing, 1880 bytes skipped\n"
+            "CMpegPesBase 9 0x0030: packet out of sequence 2 4\n"
+            "*Warning: CTsSource 12: sync byte missing, 2068 bytes skipped\n"
+            "*Warning: CTsSource 16: sync byte missing, 187 bytes skipped\n"
+            "CMpegPesBase 16 0x0030: packet out of sequence 11 12\n");
+
+  // Too much is missing to find the packets again, or the end is damaged. A second PES packet
+  // ends the payload that the stream is opened with, so that the loss shows in a read.
+  const Bytes second = TsPacket(0x30, true, 10, Packet(0xBD, {0x81, 0, 0, 'i'}));
+  const Bytes last = text(11, "j");
+  const struct {
+    Bytes damage;
+    std::string line;
+  } losses[] = {
+      {Joined({Bytes(65537), last}), "CTsSource 16: sync byte missing, not found again in 65536"},
+      {Joined({last, Bytes(2 * kTsPacketBytes)}),
+       "CTsSource 17: sync byte missing, not found again in 188"},
+  };
+  for (const auto& [damage, line] : losses) {
+    MemoryStream host(Joined({source, second, damage}));
+    const LogCapture lossLog;
+    Bytes delivered;
+    EXPECT_RESULT(ReadToEnd(*Open(host, ZSELECT_AUDIO), &delivered), ORV_E_BAD_HEADER);
+    EXPECT_EQ(delivered, TextBytes("abbcdefgh"));
+    EXPECT_THAT(lossLog.Text(), testing::HasSubstr("*Error: " + line + " bytes\n"));
+  }
 }
 
 }  // namespace

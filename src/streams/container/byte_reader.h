@@ -27,6 +27,12 @@ class CByteReader {
   void Skip(size_t count) { m_unread = m_unread.subspan(std::min(count, m_unread.size())); }
   /// Moves to the next start code; false, with everything consumed, when there is none.
   bool SkipToStartCode();
+  /// Ends the data with `result`, for a parser that cannot go on.
+  void Abandon(HRESULT result) {
+    m_unread = {};
+    m_atEnd = true;
+    m_result = result;
+  }
 
   /// Bytes consumed since the start.
   uint64_t Position() const { return m_fetched - m_unread.size(); }

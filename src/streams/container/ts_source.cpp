@@ -12,7 +12,10 @@ namespace {
 constexpr size_t kPacketBytes = 188;
 constexpr uint8_t kSyncByte = 0x47;
 constexpr size_t kProbeBytes = 1024;
-constexpr int kMaxUnsyncedPackets = 10;
+/// After a packet without its sync byte, the search for the next packets with theirs: a sync byte
+/// counts only at the start of a run of this many packets, or of those that are left.
+constexpr size_t kSyncRunPackets = 3;
+constexpr size_t kMaxResyncBytes = size_t{64} * 1024;
 
 constexpr uint32_t kAssociationPid = 0;
 constexpr uint32_t kConditionalAccessPid = 1;
@@ -45,7 +48,6 @@ HRESULT CTsSource::Rewind() {
   }
   m_payload = {};
   m_packetCount = m_fills = 0;
-  m_lostSync = false;
   m_association.Reset();
   for (auto& [pid, program] : m_programs) program.Reset();
   for (auto& [pid, element] : m_elements) {
@@ -75,13 +77,11 @@ bool CTsSource::NextPayload() {
 }
 
 std::optional<TsPacket> CTsSource::PeekPacket() {
-  std::span<const uint8_t> bytes;
-  for (int skipped = 0;; ++skipped) {
+  std::span<const uint8_t> bytes = m_reader.Peek(kPacketBytes);
+  if (bytes.size() < kPacketBytes) return std::nullopt;
+  if (bytes[0] != kSyncByte) {
+    if (!Resynchronise()) return std::nullopt;
     bytes = m_reader.Peek(kPacketBytes);
-    if (m_lostSync || bytes.size() < kPacketBytes) return std::nullopt;
-    if (bytes[0] == kSyncByte) break;
-    m_lostSync = skipped == kMaxUnsyncedPackets;
-    m_reader.Skip(kPacketBytes);
   }
   FieldReader in(bytes);
   const uint16_t flagsAndPid = in.Skip(1).Be16();
@@ -93,6 +93,33 @@ std::optional<TsPacket> CTsSource::PeekPacket() {
   if (control & 0x20) in.Skip(in.U8());                           // adaptation_field
   if (control & 0x10) packet.payload = in.Bytes(in.Remaining());  // data_byte
   return packet;
+}
+
+bool CTsSource::Resynchronise() {
+  const std::span<const uint8_t> ahead =
+      m_reader.Peek(kMaxResyncBytes + kSyncRunPackets * kPacketBytes);
+  const auto startsRun = [&](size_t at) {
+    const size_t packets = std::min(kSyncRunPackets, (ahead.size() - at) / kPacketBytes);
+    for (size_t n = 0; n < packets; ++n) {
+      if (ahead[at + n * kPacketBytes] != kSyncByte) return false;
+    }
+    return packets > 0;
+  };
+  size_t at = 1;
+  for (; at <= kMaxResyncBytes && at + kPacketBytes <= ahead.size(); ++at) {
+    if (startsRun(at)) {
+      g_authLog.Printf("*Warning: CTsSource %u: sync byte missing, %zu bytes skipped\n",
+                       m_packetCount, at);
+      m_reader.Skip(at);
+      return true;
+    }
+  }
+  if (SUCCEEDED(m_reader.Result())) {
+    m_reader.Abandon(Fail(ORV_E_BAD_HEADER,
+                          "*Error: CTsSource %u: sync byte missing, not found again in %zu bytes\n",
+                          m_packetCount, at - 1));
+  }
+  return false;
 }
 
 void CTsSource::Dispatch(const TsPacket& packet) {

@@ -33,8 +33,11 @@ class CTsSource final : public Demuxer, private TsTableListener {
 
   /// Gathers payload up to the next PES packet of the chosen element, or until m_assembly is full.
   bool NextPayload() override;
-  /// The next packet, which is not consumed; none at the end of the data or of synchronisation.
+  /// The next packet, which is not consumed; none at the end of the data or after a failure.
   std::optional<TsPacket> PeekPacket();
+  /// Moves to the next run of packets that begin with their sync byte, as decoders do; false, with
+  /// the reader failed, when there is none near.
+  bool Resynchronise();
   void Dispatch(const TsPacket& packet);
   void OnPesPacket(Element& element, const TsPacket& packet);
   std::span<const uint8_t> ParsePesHeader(const Element& element, const TsPacket& packet);
@@ -50,7 +53,6 @@ class CTsSource final : public Demuxer, private TsTableListener {
 
   std::optional<uint32_t> m_chosenPid;
   uint32_t m_packetCount = 0;
-  bool m_lostSync = false;
   std::array<uint8_t, 4096> m_assembly = {};
   size_t m_assembled = 0;
   uint32_t m_fills = 0;  // since the start of the stream
