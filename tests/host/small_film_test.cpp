@@ -6,6 +6,7 @@
 #include "support/dvd_commands.h"
 #include "support/engine.h"
 #include "support/media.h"
+#include "support/transport_stream.h"
 #include "support/vob_checker.h"
 
 namespace orvalt::test {
@@ -49,6 +50,33 @@ TEST(SmallFilm, DecodesAndKeepsItsLengthAfterPulldown) {
     EXPECT_EQ(VobFaults(folder / "VIDEO_TS"), "");
     EXPECT_THAT(MustRun("dvd-read " + Quote(folder.Path())), testing::HasSubstr("0:00:03.25/30"));
   }
+}
+
+TEST(SmallFilm, KeepsEveryPacketOfATransportStream) {
+  const Bytes film =
+      LoadBytes(MakeMedia("film.m2v",
+                          "-f lavfi -i testsrc2=s=352x480:r=24000/1001 -frames:v 48 -c:v "
+                          "mpeg2video -g 12 -bf 2 -b:v 2M -maxrate 4M -bufsize 1835008 -flags "
+                          "+ildct"));
+  // Every picture coding extension begins in one packet and has its flags in the next.
+  const std::vector<size_t> cuts = CutsBeforePictureFlags(film);
+  ASSERT_EQ(cuts.size(), 48U);
+  const TempFolder folder;
+  folder.MakeFolder("VIDEO_TS");
+  const std::string source = folder.Write("film.ts", VideoTransportStream(film, cuts));
+  const ZDVD_TITLE title = {.pszVideoFiles = source.c_str()};
+  const ZDVD_COMMAND start = JumpTitle(1);
+  const auto author = Create<IZdvdAuthor>(CLSID_ZdvdVideo);
+  ASSERT_OK(author->NewProject());
+  ASSERT_OK(author->AddTitle(&title));
+  ASSERT_OK(author->SetFirstPlayCommands(1, &start));
+  ASSERT_OK(author->Build(folder.Path().c_str(), nullptr));
+
+  // 48 frames of film last as long as 60 of NTSC.
+  const std::string vob = folder / "VIDEO_TS/VTS_01_1.VOB";
+  EXPECT_EQ(DecodeErrors(vob), "");
+  EXPECT_EQ(FieldsShown(vob), 120);
+  EXPECT_EQ(VobFaults(folder / "VIDEO_TS"), "");
 }
 
 }  // namespace

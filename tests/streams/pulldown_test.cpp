@@ -9,6 +9,7 @@
 #include "support/fake_host.h"
 #include "support/header_builder.h"
 #include "support/media.h"
+#include "support/transport_stream.h"
 
 namespace orvalt::test {
 namespace {
@@ -33,22 +34,50 @@ Bytes Filtered(const Bytes& source, size_t pieceBytes = 1 << 20) {
   return bytes;
 }
 
+/// Where the picture coding extensions begin.
+std::vector<size_t> PictureCodingExtensions(const Bytes& video) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 4 + MpegPictureCodingExtension::kBytes <= video.size(); ++at) {
+    const auto body = std::span(video).subspan(at + 4, MpegPictureCodingExtension::kBytes);
+    if (video[at] == 0 && video[at + 1] == 0 && video[at + 2] == 1 && video[at + 3] == 0xB5 &&
+        ExtensionIdOf(body) == MpegExtensionId::kPictureCoding) {
+      starts.push_back(at);
+    }
+  }
+  return starts;
+}
+
 /// The frame pictures whose chroma_420_type differs from progressive_frame, which in 4:2:0 video it
 /// must not (ISO/IEC 13818-2, 6.3.10); and how many frame pictures there are.
 std::pair<int, int> ChromaTypeFaults(const Bytes& video) {
   std::pair<int, int> faultsAndPictures;
-  for (size_t at = 0; at + 4 + MpegPictureCodingExtension::kBytes <= video.size(); ++at) {
-    const auto body = std::span(video).subspan(at + 4, MpegPictureCodingExtension::kBytes);
-    if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != 0xB5 ||
-        ExtensionIdOf(body) != MpegExtensionId::kPictureCoding) {
-      continue;
-    }
-    const auto extension = MpegPictureCodingExtension::Parse(body);
+  for (const size_t at : PictureCodingExtensions(video)) {
+    const auto extension = MpegPictureCodingExtension::Parse(std::span(video).subspan(at + 4));
     if (extension.IsField()) continue;
     faultsAndPictures.first += extension.chroma420Type != extension.progressiveFrame;
     ++faultsAndPictures.second;
   }
   return faultsAndPictures;
+}
+
+/// A decoder must show every frame of the film, for three and two fields in turn.
+void ExpectFilmAt2997(const std::string& path) {
+  EXPECT_EQ(DecodeErrors(path), "");
+  MpegFileInfo info;
+  ASSERT_OK(AnalyseMpegFileByName(path.c_str(), &info));
+  EXPECT_EQ(info.nFrameRate, 29970U);
+  std::istringstream frames(MustRun(
+      "ffprobe -v error -select_streams v -show_entries frame=top_field_first,repeat_pict -of "
+      "default=nw=1:nk=1 " +
+      path));
+  int fields = 0;
+  int count = 0;
+  for (int topFirst = 0, repeated = 0; frames >> topFirst >> repeated; fields += 2 + repeated) {
+    ASSERT_EQ(topFirst, fields % 2 == 0) << "at field " << fields;
+    ++count;
+  }
+  EXPECT_EQ(count, kFilmFrames);
+  EXPECT_EQ(fields, kFilmFrames * 5 / 2);
 }
 
 TEST(Pulldown, ADecoderShowsAlternatingFieldsForAsLongAsTheFilmLasts) {
@@ -57,21 +86,19 @@ TEST(Pulldown, ADecoderShowsAlternatingFieldsForAsLongAsTheFilmLasts) {
        {"-g 10 -bf 2", "-g 12 -bf 2", "-g 18 -bf 2", "-g 15 -bf 1 -flags +ildct"}) {
     SCOPED_TRACE(options);
     const Bytes filtered = Filtered(LoadBytes(Film(options)));
-    const std::string path = folder.Write("filtered.m2v", filtered);
-    EXPECT_EQ(DecodeErrors(path), "");
+    ExpectFilmAt2997(folder.Write("filtered.m2v", filtered));
     EXPECT_EQ(ChromaTypeFaults(filtered), std::pair(0, kFilmFrames));
-    MpegFileInfo info;
-    ASSERT_OK(AnalyseMpegFileByName(path.c_str(), &info));
-    EXPECT_EQ(info.nFrameRate, 29970U);
-    std::istringstream frames(MustRun(
-        "ffprobe -v error -show_entries frame=top_field_first,repeat_pict -of default=nw=1:nk=1 " +
-        path));
-    int fields = 0;
-    for (int topFirst = 0, repeated = 0; frames >> topFirst >> repeated; fields += 2 + repeated) {
-      ASSERT_EQ(topFirst, fields % 2 == 0) << "at field " << fields;
-    }
-    EXPECT_EQ(fields, kFilmFrames * 5 / 2);
   }
+}
+
+TEST(Pulldown, ChangesTheVideoOfATransportStreamAndNotItsPackets) {
+  const Bytes film = LoadBytes(Film("-g 12 -bf 2 -flags +ildct"));
+  const std::vector<size_t> cuts = CutsBeforePictureFlags(film);
+  ASSERT_EQ(cuts.size(), size_t{kFilmFrames});
+  const Bytes filtered = Filtered(VideoTransportStream(film, cuts));
+  EXPECT_TRUE(SameBytes(filtered, VideoTransportStream(Filtered(film), cuts)));
+  const TempFolder folder;
+  ExpectFilmAt2997(folder.Write("filtered.ts", filtered));
 }
 
 TEST(Pulldown, FindsHeadersWhereverPacksAndReadsCutThem) {

@@ -3,6 +3,7 @@
 #include "support/command.h"
 #include "support/dvd_image.h"
 #include "support/synthetic_video.h"
+#include "support/transport_stream.h"
 
 namespace orvalt::test {
 namespace {
@@ -146,6 +147,11 @@ JobSources::JobSources() {
   wav = Tone("wav", 1, "-t 0.1");
   programStream = TinyMultiplex("dvd");
   transportStream = TinyMultiplex("mpegts");
+  const Bytes filmVideo = LoadBytes(MakeMedia(
+      "tiny-film.m2v",
+      "-f lavfi -i color=s=352x480:r=24000/1001:d=0.3 -c:v mpeg2video -g 12 -bf 2 -flags +ildct"));
+  film =
+      folder.Write("film.ts", VideoTransportStream(filmVideo, CutsBeforePictureFlags(filmVideo)));
   bmp = folder.Write("smooth.bmp", LoadBytes(SmoothBmp(720, 480)));
   png = MakeMedia("shape.png", "-f lavfi -i testsrc2=s=64x16 -frames:v 1");
   vcdVideo = CdVideo(CdKind::kVcd, Tv::kNtsc, 4);  // long enough for a progress report

@@ -27,7 +27,8 @@ struct JobSources {
   std::string wav;
   std::string programStream;
   std::string transportStream;
-  std::string bmp;  // 720 x 480
+  std::string film;  // 23.976 frames a second, in a transport stream whose packets cut its headers
+  std::string bmp;   // 720 x 480
   std::string png;
   std::string vcdVideo;
   std::string cdAudio;

@@ -108,6 +108,18 @@ void TitleModel(JobHost& host) {
   Must(author->Build(host.Output().Path().c_str(), host.Progress()));
 }
 
+/// Film, which is pulled down to 29.97 frames a second.
+void Film(JobHost& host) {
+  const auto author = Create<IZdvdAuthor>(CLSID_ZdvdVideo);
+  Must(author->NewProject());
+  const ZDVD_TITLE title = {.pszVideoFiles = host.sources.film.c_str()};
+  Must(author->AddTitle(&title));
+  const ZDVD_COMMAND start = JumpTitle(1);
+  Must(author->SetFirstPlayCommands(1, &start));
+  host.MakeFolder("VIDEO_TS");
+  Must(author->Build(host.Output().Path().c_str(), host.Progress()));
+}
+
 /// A still menu with a button, and a slide show.
 void MenuAndPhotos(JobHost& host, ZDVDEX_MODE mode) {
   VobProject& project = host.NewVobProject(mode);
@@ -249,6 +261,7 @@ constexpr Job kJobs[] = {
     {"Stills", Stills},
     {"SingleVob", SingleVob, kAllOrNothing},
     {"TitleModel", TitleModel},
+    {"Film", Film},
     {"DvdMenu", [](JobHost& host) { MenuAndPhotos(host, ZDVDEX_MODE_DVD); }},
     {"DvdAngles", [](JobHost& host) { TitleAndAngles(host, ZDVDEX_MODE_DVD); }},
     {"HdMenu", [](JobHost& host) { MenuAndPhotos(host, ZDVDEX_MODE_HD_DVD); }},

@@ -15,6 +15,7 @@ struct TsPacket {
   bool unitStart = false;
   int counter = 0;  // continuity_counter
   std::span<const uint8_t> payload;
+  uint64_t payloadPosition = 0;  // in the stream
 
   int NextCounter() const { return (counter + 1) % 16; }
 };

@@ -62,6 +62,7 @@ HRESULT CTsSource::Rewind() {
 bool CTsSource::NextPayload() {
   m_fills = std::min(m_fills + 1, 2U);
   m_assembled = 0;
+  m_pieces.clear();
   while (m_assembled + kPacketBytes <= m_assembly.size()) {
     const std::optional<TsPacket> packet = PeekPacket();
     if (!packet) break;
@@ -90,7 +91,8 @@ std::optional<TsPacket> CTsSource::PeekPacket() {
                      .pid = flagsAndPid & kNullPid,
                      .unitStart = (flagsAndPid & 0x4000) != 0,
                      .counter = control & 0x0F};
-  if (control & 0x20) in.Skip(in.U8());                           // adaptation_field
+  if (control & 0x20) in.Skip(in.U8());  // adaptation_field
+  packet.payloadPosition = m_reader.Position() + in.Position();
   if (control & 0x10) packet.payload = in.Bytes(in.Remaining());  // data_byte
   return packet;
 }
@@ -156,6 +158,8 @@ void CTsSource::OnPesPacket(Element& element, const TsPacket& packet) {
   if (packet.pid == m_chosenPid) {
     std::ranges::copy(payload, m_assembly.begin() + m_assembled);
     m_assembled += payload.size();
+    m_pieces.push_back(
+        {packet.payloadPosition + (payload.data() - packet.payload.data()), payload.size()});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 #include "streams/container/demuxer.h"
 #include "streams/container/ts_section.h"
@@ -21,6 +22,14 @@ class CTsSource final : public Demuxer, private TsTableListener {
       : Demuxer(inner, summary, selector) {}
 
   HRESULT Rewind() override;
+
+  struct PayloadPiece {
+    uint64_t position;  // in the inner source
+    size_t bytes;
+  };
+  /// Where the payload that PeekPayload has just given lies in the inner source, in order: the
+  /// packets cut it into pieces.
+  std::span<const PayloadPiece> PayloadPieces() const { return m_pieces; }
 
  private:
   struct Element {
@@ -55,7 +64,8 @@ class CTsSource final : public Demuxer, private TsTableListener {
   uint32_t m_packetCount = 0;
   std::array<uint8_t, 4096> m_assembly = {};
   size_t m_assembled = 0;
-  uint32_t m_fills = 0;  // since the start of the stream
+  std::vector<PayloadPiece> m_pieces;  // of m_assembly
+  uint32_t m_fills = 0;                // since the start of the stream
 };
 
 }  // namespace orvalt

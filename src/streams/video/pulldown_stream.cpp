@@ -4,6 +4,7 @@
 
 #include "engine/io/byte_stream.h"
 #include "streams/container/program_demuxer.h"
+#include "streams/container/ts_source.h"
 #include "streams/video/pulldown_scanner.h"
 
 namespace orvalt {
@@ -20,8 +21,24 @@ HRESULT ScanElementaryStream(CByteSource& source, PulldownScanner& scanner) {
   }
 }
 
+/// The packets cut the payload, and their headers must stay as they are.
+HRESULT ScanTransportStream(CTsSource& transport, PulldownScanner& scanner) {
+  for (;; transport.SkipPayload()) {
+    std::span<const uint8_t> payload;
+    RETURN_IF_FAILED(transport.PeekPayload(&payload));
+    if (payload.empty()) return S_OK;
+    for (const CTsSource::PayloadPiece& piece : transport.PayloadPieces()) {
+      scanner.Scan(payload.first(piece.bytes), piece.position);
+      payload = payload.subspan(piece.bytes);
+    }
+  }
+}
+
 HRESULT ScanVideo(CByteSource& source, PulldownScanner& scanner) {
   StreamSummary summary;
+  std::unique_ptr<CTsSource> transport;
+  RETURN_IF_FAILED(CTsSource::Probe(source, summary, Selector(ZSELECT_VIDEO), &transport));
+  if (transport) return ScanTransportStream(*transport, scanner);
   ProgramDemuxer program(source, summary, Selector(ZSELECT_VIDEO));
   const HRESULT opened = program.Open();
   if (opened == S_FALSE) return ScanElementaryStream(source, scanner);
