@@ -1,6 +1,8 @@
 // The values that a host hands through to the navigation files, and that no player would miss.
 #include <gmock/gmock.h>
 
+#include "support/command.h"
+#include "support/dvd_commands.h"
 #include "support/media.h"
 #include "support/vob_checker.h"
 #include "support/vob_project.h"
@@ -100,6 +102,35 @@ TEST(IfoFields, OfHdDvd) {
   EXPECT_EQ(NumberAt(cells, 0), 0x02'00'00'00U);
   EXPECT_EQ(NumberAt(cells, 24), 0x1001'0000U);
   EXPECT_EQ(NumberAt(cells, 28), 0x08'23'09'00U) << "a command keeps the seam";
+}
+
+TEST(IfoFields, EachMenuLanguageUnitFillsWholeBlocks) {
+  VobProject project;
+  Must(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc, 1)}));
+  Must(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  int unit = 0;
+  for (const uint16_t language : {LetterCode("en"), LetterCode("fr")}) {
+    ASSERT_OK(project->SetVmgmMenu(++unit, language, 0));
+    PgcPlan plan = {.pre = {JumpTitle(1)}};
+    ZDVDEX_PGC record = plan.Record();
+    record.menu = {ZDVDEX_MENU_TITLE, ZDVDEX_PGC_ENTRY};
+    ASSERT_OK(project->SetVmgmPgc(unit, 1, &record));
+  }
+  ASSERT_OK(project.Build());
+  EXPECT_EQ(MustRun("dvd-read " + Quote(project.DiscFolder())).find("complaint"),
+            std::string::npos);
+
+  // Header, two pointers of 8 bytes, then each unit's own table padded to 2048 bytes.
+  const Bytes vmgi = LoadBytes(project.DiscFolder() + "VIDEO_TS.IFO");
+  const ByteView units = TableOf(vmgi, 0xC8);
+  EXPECT_EQ(NumberAt(units, 8), LetterCode("en") << 16 | 0x80U);
+  EXPECT_EQ(NumberAt(units, 8 + 4), 24U);
+  EXPECT_EQ(NumberAt(units, 16), LetterCode("fr") << 16 | 0x80U);
+  EXPECT_EQ(NumberAt(units, 16 + 4), 24U + 2048);
+  const ByteView second = units.subspan(24 + 2048);
+  EXPECT_EQ(NumberAt(second, 0), 0x0001'0000U) << "one PGC";
+  EXPECT_LT(NumberAt(second, 4), 2048U) << "the end address of the unit";
+  EXPECT_EQ(NumberAt(units, 4), 24U + 2 * 2048 - 1) << "and of the table, padding included";
 }
 
 }  // namespace

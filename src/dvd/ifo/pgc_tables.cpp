@@ -168,7 +168,7 @@ HRESULT WritePgciUt(std::span<const MenuUnitInfo> units, bool hd, CBlockMemStrea
     table.Be16(unit.language).U8(0).U8(unit.menuExistence).Be32(firstUnit + bodies.Length());
     TableWriter body("language unit");
     RETURN_IF_FAILED(WritePgcList(body, unit.pgcs, hd, WriteMenuCategory));
-    RETURN_IF_FAILED(body.FinishUnpadded(bodies));
+    RETURN_IF_FAILED(body.Finish(bodies));
   }
   table.Bytes(bodies.Bytes());
   return table.Finish(out);
