@@ -331,6 +331,14 @@ TEST(DvdDisc, LayerBreakIsNotedAtItsAlignedCell) {
   EXPECT_EQ(set.Vobus()[4].sector % kEccSectors, 0U);
   EXPECT_EQ(LoadText(project.Folder() / "LayerBreak.meta"),
             "VTS_01_1.VOB " + std::to_string(set.Vobus()[4].sector));
+
+  // The note is not part of the disc: a build that cannot write it still succeeds.
+  MustRun("rm " + Quote(project.Folder() / "LayerBreak.meta"));
+  project.Folder().MakeFolder("LayerBreak.meta");
+  const LogCapture log;
+  ASSERT_OK(project.Build());
+  EXPECT_THAT(log.Text(), HasSubstr("*Error: not able to create layer break file " +
+                                    project.Folder() / "LayerBreak.meta\n"));
 }
 
 TEST(DvdDisc, ParentalLevelsReachThePlayer) {

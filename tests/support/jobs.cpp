@@ -255,6 +255,9 @@ void Archive(JobHost& host) {
 
 constexpr bool kAllOrNothing = true;
 
+/// A note for mastering beside the disc, which a build may fail to write and still succeed.
+constexpr const char* kLayerBreakNote = "LayerBreak.meta";
+
 constexpr Job kJobs[] = {
     {"Analysis", Analysis},
     {"Extraction", Extraction},
@@ -263,9 +266,11 @@ constexpr Job kJobs[] = {
     {"TitleModel", TitleModel},
     {"Film", Film},
     {"DvdMenu", [](JobHost& host) { MenuAndPhotos(host, ZDVDEX_MODE_DVD); }},
-    {"DvdAngles", [](JobHost& host) { TitleAndAngles(host, ZDVDEX_MODE_DVD); }},
+    {"DvdAngles", [](JobHost& host) { TitleAndAngles(host, ZDVDEX_MODE_DVD); }, false,
+     kLayerBreakNote},
     {"HdMenu", [](JobHost& host) { MenuAndPhotos(host, ZDVDEX_MODE_HD_DVD); }},
-    {"HdAngles", [](JobHost& host) { TitleAndAngles(host, ZDVDEX_MODE_HD_DVD); }},
+    {"HdAngles", [](JobHost& host) { TitleAndAngles(host, ZDVDEX_MODE_HD_DVD); }, false,
+     kLayerBreakNote},
     {"HdAdvanced", AdvancedContent},
     {"DvdImage", [](JobHost& host) { Image(host, ZDVD_SCAN_DVD_VIDEO, ZDVD_IMAGE_JOLIET); },
      kAllOrNothing},
@@ -306,12 +311,19 @@ JobOutcome RunJob(const Job& job) {
   return outcome;
 }
 
-testing::AssertionResult SameOutcome(const JobOutcome& actual, const JobOutcome& expected) {
+testing::AssertionResult SameOutcome(const JobOutcome& actual, const JobOutcome& expected,
+                                     const char* note) {
+  size_t lacking = 0;
   for (const auto& [name, bytes] : expected.files) {
-    if (!actual.files.contains(name)) return testing::AssertionFailure() << name << " is missing";
-    if (auto same = SameBytes(actual.files.at(name), bytes); !same) return same << " of " << name;
+    if (!actual.files.contains(name) && note && name == note) {
+      ++lacking;
+    } else if (!actual.files.contains(name)) {
+      return testing::AssertionFailure() << name << " is missing";
+    } else if (auto same = SameBytes(actual.files.at(name), bytes); !same) {
+      return same << " of " << name;
+    }
   }
-  if (actual.files.size() == expected.files.size()) return testing::AssertionSuccess();
+  if (actual.files.size() + lacking == expected.files.size()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "there are more files";
 }
 

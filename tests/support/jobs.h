@@ -36,6 +36,7 @@ struct Job {
   const char* name;
   void (*run)(JobHost& host);   // throws when a call fails
   bool isAllOrNothing = false;  // a failure must leave no file
+  const char* note = nullptr;   // a file that a job may succeed without, as a path of `files`
 };
 
 struct JobOutcome {
@@ -48,6 +49,8 @@ std::span<const Job> Jobs();
 JobOutcome RunJob(const Job& job, Fault& fault);
 /// Throws, and so fails the test, unless the job succeeds.
 JobOutcome RunJob(const Job& job);
-testing::AssertionResult SameOutcome(const JobOutcome& actual, const JobOutcome& expected);
+/// `note`, when given, may be missing from `actual`.
+testing::AssertionResult SameOutcome(const JobOutcome& actual, const JobOutcome& expected,
+                                     const char* note = nullptr);
 
 }  // namespace orvalt::test

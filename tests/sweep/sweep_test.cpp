@@ -22,7 +22,7 @@ class LineCounter : public LogCapture {
 void CheckOutcome(const Job& job, const Fault& fault, const JobOutcome& outcome,
                   const JobOutcome& clean) {
   if (outcome.failure.empty()) {
-    EXPECT_TRUE(SameOutcome(outcome, clean)) << "the job succeeded";
+    EXPECT_TRUE(SameOutcome(outcome, clean, job.note)) << "the job succeeded";
     // Only the last report may come too late to cancel.
     EXPECT_FALSE(fault.kind == FaultKind::kCancel && fault.seen > fault.target + 1);
   } else {

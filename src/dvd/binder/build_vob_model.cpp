@@ -3,6 +3,7 @@
 #include "dvd/binder/build.h"
 #include "dvd/binder/vob_binder.h"
 #include "engine/io/file_system.h"
+#include "engine/log/auth_log.h"
 
 namespace orvalt {
 namespace {
@@ -61,12 +62,14 @@ HRESULT WriteVideoManager(VobModelBuild& build) {
   return vmg.Write(build.output);
 }
 
-HRESULT WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak) {
+/// A note for the mastering tools: the disc is complete without it.
+void WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak) {
   const std::string path = folder + "LayerBreak.meta";
   const std::string text = Format("%s %d", layerBreak.fileName.c_str(), layerBreak.sector);
-  const HRESULT result = WriteWholeFile(path, AsBytes(text));
-  if (SUCCEEDED(result)) return S_OK;
-  return Fail(result, "*Error: not able to create layer break file %s\n", path.c_str());
+  if (FAILED(WriteWholeFile(path, AsBytes(text)))) {
+    RemoveFile(path);  // rather than leave a note that says something else
+    g_authLog.Printf("*Error: not able to create layer break file %s\n", path.c_str());
+  }
 }
 
 }  // namespace
@@ -86,7 +89,8 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));
   *stdEvobEntries = std::move(build.stdEvobEntries);
-  return build.layerBreak ? WriteLayerBreakFile(output.folder, *build.layerBreak) : S_OK;
+  if (build.layerBreak) WriteLayerBreakFile(output.folder, *build.layerBreak);
+  return S_OK;
 }
 
 }  // namespace orvalt
