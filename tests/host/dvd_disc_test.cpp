@@ -317,6 +317,19 @@ TEST(DvdDisc, PgcTakesNoMoreCommandsThanAPlayerReads) {
   }
 }
 
+TEST(DvdDisc, BuildNamesTheDomainsOfAnotherTvSystem) {
+  VobProject project;
+  ASSERT_OK(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc, 1)}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  ASSERT_OK(project.SetTitleVob(2, 1, {.video = DvdVideo(Tv::kPal, 1)}));
+  ASSERT_OK(project.AddTitle(2, 1, {.cells = CellsOfVob(1)}));
+  const LogCapture log;
+  ASSERT_OK(project.Build());
+  EXPECT_THAT(log.Text(),
+              HasSubstr("*Warning: VTS#2 VTS_TT is PAL but VTS#1 VTS_TT is NTSC; a disc "
+                        "has one TV system\n"));
+}
+
 TEST(DvdDisc, LayerBreakIsNotedAtItsAlignedCell) {
   VobProject project;
   SetOptions(project, ZDVD_DISC_ALIGN_CELLS);

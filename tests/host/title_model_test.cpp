@@ -328,6 +328,20 @@ TEST_F(TitleModel, MenusOfADomainShareOneAudioCoding) {
   EXPECT_THAT(summary, HasSubstr("vts 1 menus: mpeg2 ntsc 720x480 4:3, audio mpeg1 2ch"));
 }
 
+TEST_F(TitleModel, BuildNamesTheDomainsOfAnotherTvSystem) {
+  const std::vector<ZDVD_BUTTON> buttons = {ColumnButton(1, 1, JumpTitle(1))};
+  const ZDVD_MENU menu = Menu(Tv::kPal, buttons);
+  ASSERT_OK(m_author->AddVmgMenu(&menu, nullptr));
+  EXPECT_EQ(AddTitle({.pszVideoFiles = Keep(DvdVideo(Tv::kPal, 1))}), "1.1");
+  EXPECT_EQ(AddTitle({.pszVideoFiles = Keep(DvdVideo(Tv::kNtsc, 1))}), "2.1");
+  const LogCapture log;
+  ASSERT_OK(Build());
+  EXPECT_THAT(log.Text(),
+              HasSubstr("*Warning: VTS#2 VTS_TT is NTSC but VMGM is PAL; a disc has one "
+                        "TV system\n"));
+  EXPECT_THAT(log.Text(), testing::Not(HasSubstr("VTS#1")));
+}
+
 TEST_F(TitleModel, ASourceInTheDiscFolderIsNotDeleted) {
   // Film is read through the pull-down filter, the other video directly.
   for (const char* options : {"", "-r 24000/1001"}) {

@@ -118,6 +118,12 @@ HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
   const DiscOutput output = {outputFolder, false, state.disc};
   TitleModelBuild build = {{output, progress, state.imageFilter, kFirstVobSector}, state};
   build.titleSets.resize(state.vtsList.size());
+  std::vector<DomainVideo> domains = {{{Domain::kVmgm}, state.vmgMenus.attributes}};
+  for (size_t i = 0; i < state.vtsList.size(); ++i) {
+    domains.push_back({{Domain::kVtsm, i}, state.vtsList[i].menuSpace.attributes});
+    domains.push_back({{Domain::kVtsTitles, i}, state.vtsList[i].titleAttributes});
+  }
+  WarnOfMixedTvSystems(domains);
   RETURN_IF_FAILED(build.ClearOutput(SourcesOf(state)));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < state.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));

@@ -84,6 +84,13 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
   const DiscOutput output = {outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
   VobModelBuild build = {{output, progress, checked.imageFilter, firstVobSector}, checked};
   build.titleSets.resize(checked.vtsList.size());
+  if (!output.hd) {
+    std::vector<DomainVideo> domains;
+    for (const DomainId id : checked.ListDomains()) {
+      domains.push_back({id, checked.GetDomain(id).attributes});
+    }
+    WarnOfMixedTvSystems(domains);
+  }
   RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked)));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));

@@ -1,5 +1,7 @@
 #include "dvd/binder/disc_build.h"
 
+#include "dvd/project/check/project_check.h"
+
 #include "engine/io/file_system.h"
 #include "engine/io/path.h"
 #include "engine/log/auth_log.h"
@@ -24,6 +26,23 @@ bool SourceFiles::Contains(const std::string& path) const {
   FileIdentity file;
   return platform::QueryIdentity(path, &file) == platform::FileError::kNone &&
          m_identities.contains(file);
+}
+
+void WarnOfMixedTvSystems(std::span<const DomainVideo> domains) {
+  const auto tvSystem = [](const VobAttributeBlock& video) {
+    return IsPalFamily(video.standard) ? "PAL" : "NTSC";
+  };
+  const DomainVideo* first = nullptr;
+  for (const DomainVideo& domain : domains) {
+    if (!domain.attributes.HasVideo()) continue;
+    if (!first) {
+      first = &domain;
+    } else if (IsPalFamily(domain.attributes.standard) != IsPalFamily(first->attributes.standard)) {
+      g_authLog.Printf("*Warning: %s is %s but %s is %s; a disc has one TV system\n",
+                       DomainLabel(domain.domain).c_str(), tvSystem(domain.attributes),
+                       DomainLabel(first->domain).c_str(), tvSystem(first->attributes));
+    }
+  }
 }
 
 HRESULT DiscBuild::ClearOutput(const SourceFiles& sources) const {

@@ -5,6 +5,7 @@
 
 #include "dvd/binder/binder_base.h"
 #include "dvd/ifo/ifo_file.h"
+#include "dvd/project/build_dvd_ex_base.h"
 
 namespace orvalt {
 
@@ -18,6 +19,16 @@ class SourceFiles {
  private:
   std::set<FileIdentity> m_identities;
 };
+
+/// The video of one domain; only domains with video take part.
+struct DomainVideo {
+  DomainId domain;
+  const VobAttributeBlock& attributes;
+};
+
+/// A DVD-Video disc has one TV system: logs a warning for each domain whose standard differs from
+/// the first one's, since a player shows it wrongly or not at all.
+void WarnOfMixedTvSystems(std::span<const DomainVideo> domains);
 
 /// What a build driver of either model shares with its binders.
 struct DiscBuild {
