@@ -185,6 +185,25 @@ TEST(DvdDisc, StreamsRunUnbrokenThroughContinuingVobs) {
             "5566556655665566");
 }
 
+TEST(DvdDisc, EveryAngleEndsWithTheSameAudioBeforeNewVideo) {
+  VobProject project;
+  const std::string tone = Tone("ac3", 4);
+  ASSERT_OK(
+      project.SetAngles(1, 1, ZDVDEX_ANGLES_SEAMLESS,
+                        {{.video = AngleVideo(Tv::kNtsc, 2), .audio = {tone}},
+                         {.video = AngleVideo(Tv::kNtsc, 2, "-vf negate"), .audio = {tone}}}));
+  ASSERT_OK(project.SetTitleVob(
+      1, 3, {.video = DvdVideo(Tv::kNtsc), .fields = {.nFlags = ZDVDEX_CONTINUING_AUDIO_SP}}));
+  PgcPlan title = {.cells = AngleBlock(1, 2), .audio = {{0}}};
+  title.cells.push_back(CellsOfVob(3).front());
+  ASSERT_OK(project.AddTitle(1, 1, title));
+  ASSERT_OK(project.Build());
+  // Whichever angle the viewer takes, no audio frame is lost or heard twice.
+  const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
+  EXPECT_TRUE(SameBytes(set.Payload(kAc3Key, 1), set.Payload(kAc3Key, 2)));
+  EXPECT_TRUE(SameBytes(PayloadOfVobs(set, kAc3Key, {2, 3}), LoadBytes(tone)));
+}
+
 TEST(DvdDisc, CellsCarryTheirSeamsAndTheTimeMapItsSeconds) {
   RichDisc disc(Tv::kNtsc);
   ASSERT_OK(disc.project.Build());

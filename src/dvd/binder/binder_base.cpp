@@ -128,6 +128,8 @@ HRESULT CBinderBase::MuxVideoVob(const VobDesc& vob, uint32_t vobId, const BindT
   mux.Control().noSequenceEnd = vob.noSequenceEnd;
   if (vob.continuing != Continuing::kAllStreams) {
     mux.SetProgress(m_progress, share.base, share.span);
+    // When the next VOB brings new video, this one must not wait for its audio to play out.
+    mux.Control().flushAllAudio = vob.visited && vob.m_nMarkOutVideoFrameNo == 0;
   }
   CVobMuxSink sink(target.file);
   PrepareSink(sink, mux, vob, target);

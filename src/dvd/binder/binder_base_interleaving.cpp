@@ -61,6 +61,9 @@ HRESULT CBinderBase::MuxVideoInterleaving(Angles angles, uint32_t firstVobId,
     AngleInterleaver interleaver(sink, target.splitMode != SplitMode::kNone);
     for (uint32_t i = 0; i < angles.size(); ++i) {
       RETURN_IF_FAILED(TakeMuxerAsset(*angles[i], firstVobId + i, &assets[i]));
+      // Every angle plays its audio out, even on a multiplexer that flushed it for the VOB before,
+      // so that each ends with the same audio.
+      assets[i]->mux.Control().flushAllAudio = false;
       interleaver.Add(assets[i]->mux, IsSeamless(angles), angles[i]->cells.size(),
                       angles[i]->visited);
       if (i > 0) assets[i]->mux.SharePackCount(&assets[0]->mux);

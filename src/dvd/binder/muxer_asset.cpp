@@ -16,8 +16,6 @@ HRESULT DiscardUpTo(CSuperMux& mux, uint32_t frame, CVobMuxSink& sink) {
 
 HRESULT CMuxerAsset::Attach(const VobDesc& vob, CVobMuxSink& sink) {
   if (vob.continuing == Continuing::kAllStreams) return mux.SetSink(sink);
-  // When the next VOB brings new video, this one must not wait for its audio to play out.
-  mux.Control().flushAllAudio = vob.visited && vob.m_nMarkOutVideoFrameNo == 0;
   const MediaSource& source = vob.videoSource;
   RETURN_IF_FAILED(video.Open(source.Names(), source.Stream(), ZSELECT_VIDEO, source.FileCount()));
   return vob.IsContinuing() ? mux.AttachNextStream(video, sink) : mux.InitVideoBuild(video, sink);
