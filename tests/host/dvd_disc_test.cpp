@@ -517,5 +517,19 @@ TEST(DvdDisc, StillThatLastsAsLongAsItsEndlessSoundPlaysItOnce) {
                         LoadBytes(Tone("ac3"))));
 }
 
+TEST(DvdDisc, WidePhotosAreWideInTheirStreamToo) {
+  FakePhotoSet photos({FakePhotoSet::Photo{}});
+  VobProject project;
+  VobPlan plan;
+  const ZDVDEX_PHOTOSET_VOB slides = plan.PhotoSetRecord(&photos, ZDVDEX_PICTURE_WIDE);
+  ASSERT_OK(project->SetPhotoSetVob(ZDVDEX_DOMAIN_VTS_TT, 1, 1, &slides));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  EXPECT_THAT(BuildSoundDisc(project), HasSubstr("mpeg2 ntsc 720x480 16:9"));
+  EXPECT_EQ(MustRun("ffprobe -v error -select_streams v -of default=nw=1:nk=1 "
+                    "-show_entries stream=display_aspect_ratio " +
+                    Quote(project.DiscFolder() + "VTS_01_1.VOB")),
+            "16:9\n");
+}
+
 }  // namespace
 }  // namespace orvalt::test

@@ -176,12 +176,14 @@ TEST(StillTest, AVobsPhotosFollowItsShapeAndRate) {
     std::pair<int32_t, int32_t> fitted;
     uint32_t frames;
     int frameRateCode;
+    int aspectRatioCode;  // 2 for 4:3, 3 for 16:9
   } kCases[] = {
-      {PhotoFormat::OfVob(0x01, VideoStandard::k25, true), {540, 576}, 25, 3},
-      {PhotoFormat::OfVob(0x01, VideoStandard::k2997, true), {540, 480}, 30, 4},
-      {PhotoFormat::OfVob(0xC1, VideoStandard::k5994, true), {960, 720}, 30, 7},
+      {PhotoFormat::OfVob(0x01, VideoStandard::k25, false), {720, 576}, 25, 3, 2},
+      {PhotoFormat::OfVob(0x01, VideoStandard::k25, true), {540, 576}, 25, 3, 3},
+      {PhotoFormat::OfVob(0x01, VideoStandard::k2997, true), {540, 480}, 30, 4, 3},
+      {PhotoFormat::OfVob(0xC1, VideoStandard::k5994, true), {960, 720}, 30, 7, 3},
   };
-  for (const auto& [format, fitted, frames, frameRateCode] : kCases) {
+  for (const auto& [format, fitted, frames, frameRateCode, aspectRatioCode] : kCases) {
     FakePhotoSet photos({FakePhotoSet::Photo()});
     CPhotoSetSequence sequence(&photos, format);
     ASSERT_OK(sequence.Reset(0));
@@ -191,6 +193,7 @@ TEST(StillTest, AVobsPhotosFollowItsShapeAndRate) {
     EXPECT_EQ(photos.renderedSize, fitted);
     EXPECT_EQ(duration, frames);
     EXPECT_EQ(still[7] & 0xF, frameRateCode);
+    EXPECT_EQ(still[7] >> 4, aspectRatioCode);
   }
 }
 

@@ -15,8 +15,10 @@ constexpr int32_t kEndlessSeconds = 2000;
 
 PhotoFormat PhotoFormat::OfVob(uint8_t videoKind, VideoStandard standard, bool wide) {
   // Stills are multiplexed at the single rate, also those of 720 lines.
-  PhotoFormat format = {
-      .codedStandard = standard, .framesPerSecond = TableFrameRate(standard), .widePixels = wide};
+  PhotoFormat format = {.codedStandard = standard,
+                        .framesPerSecond = TableFrameRate(standard),
+                        .widePixels = wide,
+                        .wideHeader = wide};
   if (videoKind & kHighDefinitionKind) {
     format.frameSize = videoKind & k720LineKind ? FrameSize::k1280x720 : FrameSize::k1920x1080;
   }
