@@ -76,27 +76,43 @@ Bytes VobOf(const Bytes& packs) {
 }
 
 TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
-  const Bitmap bitmap = Stripes(
-      650, 120,
-      {.nEndFrame = 30, .nLeft = 33, .nTop = 100, .colors = {{1, 15}, {2, 15}, {3, 15}, {4, 15}}});
-  FakeSubPicStream provider({bitmap});
-  CSubpicMuxSource source;
-  ASSERT_OK(source.InitFromProvider(provider, 0, {}, 0));
-  const TempFolder folder;
-  const std::string path = folder.Write("sub.vob", NextPacks(source));
-
+  const struct {
+    const char* name;
+    uint32_t width, height;
+    int32_t x, y;
+  } kCases[] = {
+      {"inside the screen", 650, 120, 33, 100},
+      {"across its right edge, of which 60 columns show", 100, 40, 660, 200},
+      {"at an odd line, which is shown from the even one above", 64, 40, 100, 301},
+  };
   std::string palette = "000000,100000,200000,300000,400000";
   for (int i = 5; i < 16; ++i) palette += ",ffffff";
-  // ffmpeg begins with a frame of the empty screen.
-  const Bytes red = Extract(path,
-                            "-filter_complex '[0:s]format=gbrp,extractplanes=r' "
-                            "-fps_mode passthrough -frames:v 2 -f rawvideo",
-                            "-f mpeg -canvas_size 720x480 -palette " + palette);
-  Bytes expected(2 * 720 * 480);
-  for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-    expected[(480 + 100 + i / 650) * 720 + 33 + i % 650] = 0x10 * (1 + bitmap.pixels[i]);
+  for (const auto& [name, width, height, x, y] : kCases) {
+    SCOPED_TRACE(name);
+    const Bitmap bitmap = Stripes(
+        width, height,
+        {.nEndFrame = 30, .nLeft = x, .nTop = y, .colors = {{1, 15}, {2, 15}, {3, 15}, {4, 15}}});
+    FakeSubPicStream provider({bitmap});
+    CSubpicMuxSource source;
+    ASSERT_OK(source.InitFromProvider(provider, 0, {}, 0));
+    const TempFolder folder;
+    const std::string path = folder.Write("sub.vob", NextPacks(source));
+
+    // ffmpeg begins with a frame of the empty screen.
+    const Bytes red = Extract(path,
+                              "-filter_complex '[0:s]format=gbrp,extractplanes=r' "
+                              "-fps_mode passthrough -frames:v 2 -f rawvideo",
+                              "-f mpeg -canvas_size 720x480 -palette " + palette);
+    Bytes expected(2 * 720 * 480);
+    const uint32_t top = y / 2 * 2;
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+      const size_t column = x + i % width;
+      if (column < 720) {
+        expected[(480 + top + i / width) * 720 + column] = 0x10 * (1 + bitmap.pixels[i]);
+      }
+    }
+    EXPECT_TRUE(SameBytes(red, expected));
   }
-  EXPECT_TRUE(SameBytes(red, expected));
 }
 
 TEST(SubpictureTest, CodesRuns) {

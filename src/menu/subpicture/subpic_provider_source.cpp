@@ -116,8 +116,7 @@ HRESULT CSubpicProviderSource::EncodePixelMap(std::span<const uint8_t> pixels, P
     display.palette = HdPalette({info.pPalette, info.nNumPaletteEntries * kPaletteEntryBytes},
                                 info.nFlags & ZSUBPIC_PALETTE_YCBCR);
   }
-  RETURN_IF_FAILED(m_unit.EncodeFields(pixels, size));
-  return m_unit.BuildControlSequences(display);
+  return m_unit.Encode(pixels, display);
 }
 
 }  // namespace orvalt

@@ -30,7 +30,16 @@ size_t CSubpicUnit::HeaderBytes() const {
   return IsDvd() ? kDvdUnitHeaderBytes : kHdUnitHeaderBytes;
 }
 
-HRESULT CSubpicUnit::EncodeFields(std::span<const uint8_t> pixels, PixelSize size) {
+HRESULT CSubpicUnit::Encode(std::span<const uint8_t> pixels, SubpicDisplay display) {
+  const size_t rowPixels = display.size.width;
+  const Area area = DisplayArea(display);
+  display.size.width = area.right - area.left + 1;
+  RETURN_IF_FAILED(EncodeFields(pixels, display.size, rowPixels));
+  return BuildControlSequences(display);
+}
+
+HRESULT CSubpicUnit::EncodeFields(std::span<const uint8_t> pixels, PixelSize size,
+                                  size_t rowPixels) {
   const auto writeLine = m_format.mode == SubpicMode::kHd8Bit ? Write8BitLine : Write2BitLine;
   const size_t width = size.width;
   const size_t height = size.height;
@@ -42,7 +51,7 @@ HRESULT CSubpicUnit::EncodeFields(std::span<const uint8_t> pixels, PixelSize siz
     m_lineEnds[field].assign((height + 1) / 2, 0);
     for (size_t y = field; y < height; y += 2) {
       const size_t lineStart = out.Size();
-      writeLine(pixels.subspan(y * width, width), out);
+      writeLine(pixels.subspan(y * rowPixels, width), out);
       const bool lineTooLong = IsDvd() && out.Size() - lineStart > kMaxDvdLineBytes;
       if (lineTooLong || out.Overflowed()) return ORV_E_TOO_LARGE;
       m_lineEnds[field][y / 2] = static_cast<uint32_t>(HeaderBytes() + out.Size());
@@ -112,15 +121,23 @@ void CSubpicUnit::WriteStartCommands(const SubpicDisplay& display, FieldWriter& 
   out.U8(kEndOfCommands);
 }
 
-void CSubpicUnit::WriteDisplayArea(const SubpicDisplay& display, FieldWriter& out) const {
+CSubpicUnit::Area CSubpicUnit::DisplayArea(const SubpicDisplay& display) const {
   const PixelSize screen = m_format.Screen();
   const int32_t lastColumn = screen.width - 1;
   const int32_t lastLine = screen == kFrame625 ? kLastLine625 : screen.height - 1;
   const int32_t left = std::clamp(display.x, 0, lastColumn);
-  const int32_t top = std::clamp(display.y, kFirstSubpicLine, lastLine);
-  const int32_t evenTop = top / 2 * 2;  // the area begins in the top field
-  out.Be24(left << 12 | std::min(left + display.size.width - 1, lastColumn));
-  out.Be24(evenTop << 12 | std::min(top + display.size.height - 1, lastLine));
+  // The area begins in the top field, and holds as many lines as the bitmap.
+  const int32_t top = std::clamp(display.y, kFirstSubpicLine, lastLine) / 2 * 2;
+  return {.left = left,
+          .top = top,
+          .right = std::min(left + display.size.width - 1, lastColumn),
+          .bottom = std::min(top + display.size.height - 1, lastLine)};
+}
+
+void CSubpicUnit::WriteDisplayArea(const SubpicDisplay& display, FieldWriter& out) const {
+  const Area area = DisplayArea(display);
+  out.Be24(area.left << 12 | area.right);
+  out.Be24(area.top << 12 | area.bottom);
 }
 
 }  // namespace orvalt

@@ -46,14 +46,22 @@ struct SubpicDisplay {
 };
 
 /// Builds a sub-picture unit: a header, the run-length coded top and bottom fields, and a table of
-/// display control sequences. One of the first two methods is followed by one of the next two.
-/// ORV_E_TOO_LARGE when a line or the whole is more than its format allows.
+/// display control sequences. Encode does all; otherwise one of the next two methods is followed by
+/// one of the two after them. ORV_E_TOO_LARGE when a line or the whole is more than its format
+/// allows.
 class CSubpicUnit {
  public:
   explicit CSubpicUnit(const SubpicFormat& format) : m_format(format) {}
 
+  /// `pixels` holds `display.size.height` rows of `display.size.width` colour indices. Of a bitmap
+  /// that crosses the right edge of the screen only the columns on it are coded, for a decoder
+  /// takes the lines to be as wide as the display area, which ends at that edge.
+  [[nodiscard]] HRESULT Encode(std::span<const uint8_t> pixels, SubpicDisplay display);
+
   /// `pixels` holds `size.height` rows of `size.width` colour indices.
-  [[nodiscard]] HRESULT EncodeFields(std::span<const uint8_t> pixels, PixelSize size);
+  [[nodiscard]] HRESULT EncodeFields(std::span<const uint8_t> pixels, PixelSize size) {
+    return EncodeFields(pixels, size, size.width);
+  }
   /// Takes the fields of a DVD-Video unit, given up to its control table.
   void AdoptFields(std::span<const uint8_t> unit, size_t bottomFieldOffset);
 
@@ -68,8 +76,20 @@ class CSubpicUnit {
   std::span<const uint8_t> Bytes() const { return m_bytes; }
 
  private:
+  /// The columns and lines on the screen, first and last.
+  struct Area {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+  };
+
   bool IsDvd() const { return m_format.mode == SubpicMode::kDvd; }
   size_t HeaderBytes() const;
+  /// Codes `size.width` pixels of each row; the rows begin `rowPixels` apart.
+  [[nodiscard]] HRESULT EncodeFields(std::span<const uint8_t> pixels, PixelSize size,
+                                     size_t rowPixels);
+  Area DisplayArea(const SubpicDisplay& display) const;
   void WriteOffset(size_t offset, FieldWriter& out) const;
   void WriteDisplayArea(const SubpicDisplay& display, FieldWriter& out) const;
   void WriteStartCommands(const SubpicDisplay& display, FieldWriter& out) const;
