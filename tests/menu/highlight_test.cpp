@@ -89,16 +89,20 @@ TEST_F(HighlightTest, LaysOutTheButtonsOfDvdVideo) {
 }
 
 TEST_F(HighlightTest, RepeatsASetInTheVobusThatItOutlasts) {
-  const auto sets = Copy({Between(15, 40), Between(45, ZDVDEX_HLI_NO_END)});
-  DvdHliSchedule schedule(sets, 90'000, 3600);
-  std::vector<int> statuses;
-  DvdHli hli;
-  for (uint32_t frame = 0; frame < 70; frame += 10) {
-    const bool found = schedule.GetHli(frame * 3600, (frame + 10) * 3600, 90'000, &hli);
-    statuses.push_back(found ? hli[kDvdHliStatusOffset] : 0);
+  // The VOBUs last 10 frames. The first set is retired in the VOBU of frames 40 to 50, which shows
+  // the second set whether that starts in it or has started before it.
+  for (const uint32_t secondStart : {45, 35}) {
+    const auto sets = Copy({Between(15, 40), Between(secondStart, ZDVDEX_HLI_NO_END)});
+    DvdHliSchedule schedule(sets, 90'000, 3600);
+    std::vector<int> statuses;
+    DvdHli hli;
+    for (uint32_t frame = 0; frame < 70; frame += 10) {
+      const bool found = schedule.GetHli((frame + 10) * 3600, 90'000, &hli);
+      statuses.push_back(found ? hli[kDvdHliStatusOffset] : 0);
+    }
+    EXPECT_EQ(statuses, (std::vector{0, 1, 2, 2, 1, 2, 2})) << secondStart;
+    EXPECT_EQ(ReadBigEndian(&hli[kDvdHliStartTimeOffset], 4), secondStart * 3600);
   }
-  EXPECT_EQ(statuses, (std::vector{0, 1, 2, 2, 1, 2, 2}));
-  EXPECT_EQ(ReadBigEndian(&hli[kDvdHliStartTimeOffset], 4), 45u * 3600);
 }
 
 TEST_F(HighlightTest, SendsAnHdDvdSetInFivePacks) {

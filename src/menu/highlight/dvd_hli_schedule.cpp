@@ -2,7 +2,7 @@
 
 namespace orvalt {
 
-bool DvdHliSchedule::GetHli(uint32_t vobuStart, uint32_t vobuEnd, uint32_t ptsOrigin, DvdHli* hli) {
+bool DvdHliSchedule::GetHli(uint32_t vobuEnd, uint32_t ptsOrigin, DvdHli* hli) {
   if (m_repeated) {
     if (m_end >= vobuEnd) {
       *hli = *m_repeated;
@@ -14,7 +14,7 @@ bool DvdHliSchedule::GetHli(uint32_t vobuStart, uint32_t vobuEnd, uint32_t ptsOr
   if (m_sets.empty()) return false;
 
   const HliTimes times = HliTimes::Of(m_sets[0].record, m_basePts - ptsOrigin, 2 * m_ticksPerFrame);
-  if (times.start < vobuStart || times.start > vobuEnd) return false;
+  if (times.start > vobuEnd) return false;
   *hli = BuildDvdHli(m_sets[0], times);
   m_repeated = *hli;
   (*m_repeated)[kDvdHliStatusOffset] = kHliRepeated;
