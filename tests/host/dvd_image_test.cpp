@@ -122,6 +122,36 @@ TEST_F(DvdImage, ReadersGetEveryFileBackFromEveryFileSystem) {
   }
 }
 
+TEST(UdfTagChecker, NoticesAWrongChecksumAndAWrongCrc) {
+  // A sector that begins with a tag of version 3, serial number 7 and the CRC 0x31C3 of the 9 bytes
+  // "123456789" that follow it (the check value of CRC-ITU-T), at location `location`. The
+  // checksums below are summed by hand.
+  const auto sector = [](uint16_t id, uint8_t checksum, uint8_t location) {
+    // clang-format off
+    Bytes bytes = {uint8_t(id), uint8_t(id >> 8), 3, 0,  // identifier, version
+                   checksum, 0, 7, 0,                    // checksum, reserved, serial number
+                   0xC3, 0x31, 9, 0,                     // CRC, CRC length
+                   location, 0, 0, 0,
+                   '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    // clang-format on
+    bytes.resize(kSector);
+    return bytes;
+  };
+  Bytes image = sector(256, 0x08, 0);  // a file set descriptor at the partition's block 0
+  const Bytes fileEntry = sector(261, 0x0E, 1);
+  image.insert(image.end(), fileEntry.begin(), fileEntry.end());
+  EXPECT_TRUE(CheckUdfTags(image, 0));
+
+  const std::pair<size_t, const char*> kCases[] = {
+      {kSector + 4, "tag 261 at byte 2048 has a wrong checksum"},
+      {kSector + 20, "tag 261 at byte 2048 has a wrong CRC"}};
+  for (const auto& [offset, fault] : kCases) {
+    Bytes damaged = image;
+    ++damaged[offset];
+    EXPECT_EQ(CheckUdfTags(damaged, 0).message(), std::string(fault));
+  }
+}
+
 TEST_F(DvdImage, APlayerPlaysWhatTheExampleHostMakesOfABuiltDisc) {
   VobProject project;
   for (const int vts : {1, 2}) {

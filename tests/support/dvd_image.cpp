@@ -8,14 +8,46 @@ namespace {
 
 constexpr size_t kSector = 2048;
 
-enum TagId { kTerminator = 8, kFileSet = 256, kFileIdentifier = 257, kFileEntry = 261 };
+enum TagId {
+  kTerminator = 8,
+  kLogicalVolumeIntegrity = 9,
+  kFileSet = 256,
+  kFileIdentifier = 257,
+  kFileEntry = 261,
+  kExtendedFileEntry = 266,
+};
 
-/// The identifier of the tag that `bytes` start with; 0 when there is none.
+constexpr size_t kTagBytes = 16;
+
+/// The identifier of the descriptor tag (ECMA-167 3/7.2) that `bytes` start with, right or wrong;
+/// 0 when there is none.
 uint64_t TagIdOf(std::span<const uint8_t> bytes) {
-  const int sum = std::accumulate(bytes.begin(), bytes.begin() + 16, 0) - bytes[4];
+  if (bytes.size() < kTagBytes) return 0;
+  const uint64_t id = LittleEndianAt(bytes, 0, 2);
   const uint64_t version = LittleEndianAt(bytes, 2, 2);
-  const bool isTag = static_cast<uint8_t>(sum) == bytes[4] && (version == 2 || version == 3);
-  return isTag ? LittleEndianAt(bytes, 0, 2) : 0;
+  const bool isKnown =
+      (id >= 1 && id <= kLogicalVolumeIntegrity) || (id >= kFileSet && id <= kExtendedFileEntry);
+  return isKnown && (version == 2 || version == 3) && bytes[5] == 0 ? id : 0;
+}
+
+/// CRC-ITU-T, bit by bit, as ECMA-167 1/7.2.6 gives it.
+uint16_t Crc16(std::span<const uint8_t> bytes) {
+  uint16_t crc = 0;
+  for (const uint8_t byte : bytes) {
+    crc ^= byte << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = crc << 1 ^ (crc & 0x8000 ? 0x1021 : 0);
+  }
+  return crc;
+}
+
+/// What is wrong with the checksum or the CRC of a tag; empty when nothing is.
+std::string TagFault(std::span<const uint8_t> descriptor) {
+  const int sum = std::accumulate(descriptor.begin(), descriptor.begin() + kTagBytes, 0);
+  if (static_cast<uint8_t>(sum - descriptor[4]) != descriptor[4]) return "a wrong checksum";
+  const size_t crcBytes = LittleEndianAt(descriptor, 10, 2);
+  if (kTagBytes + crcBytes > descriptor.size()) return "a CRC past the end of the image";
+  const uint16_t crc = Crc16(descriptor.subspan(kTagBytes, crcBytes));
+  return crc == LittleEndianAt(descriptor, 8, 2) ? "" : "a wrong CRC";
 }
 
 }  // namespace
@@ -78,6 +110,9 @@ testing::AssertionResult CheckUdfTags(const Bytes& image, uint32_t fileSetSector
     const size_t location = sector - (isMetadataFile ? kHdPartitionSector
                                       : isInFileSet  ? origin
                                                      : 0);
+    if (const std::string fault = id != 0 ? TagFault(descriptor) : ""; !fault.empty()) {
+      return testing::AssertionFailure() << "tag " << id << " at byte " << at << " has " << fault;
+    }
     if (id != 0 && id <= kFileEntry && LittleEndianAt(descriptor, 12) != location) {
       return testing::AssertionFailure() << "tag " << id << " at byte " << at << " is misplaced";
     }

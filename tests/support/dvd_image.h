@@ -29,7 +29,8 @@ struct ExpandedDescription {
   std::vector<std::string> records;
 };
 
-/// Every UDF descriptor has a right checksum and names its own place, which no reader looks at.
+/// Every UDF descriptor names its own place, which no reader looks at, and has a right checksum and
+/// CRC.
 /// `fileSetSector` is block 0 of the partition that holds the file set.
 testing::AssertionResult CheckUdfTags(const Bytes& image, uint32_t fileSetSector);
 
