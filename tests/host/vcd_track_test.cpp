@@ -213,7 +213,8 @@ TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {
   const std::string stream = MakeMedia(
       "two-audio.mpg", "-i " + Quote(CdVideo(CdKind::kVcd, Tv::kNtsc)) + " -i " + Quote(first) +
                            " -i " + Quote(second) + " -map 0 -map 1 -map 2 -c copy -f mpeg");
-  const VcdHost host(CdKind::kVcd);
+  VcdHost host(CdKind::kVcd);
+  host.untimedTitles = {1, 2};  // the copied video is stamped as if it had no B pictures
   const std::string names = stream + '\0';
   const ZVCD_ENTRY entry = EntryAt(0);
   for (const uint8_t chosen : {0, 1}) {
