@@ -29,8 +29,8 @@ struct IZdvdAuthor : IUnknown {
                                          const ZDVD_COMMAND* commands) = 0;
   /// Chooses the ZIMAGE_FILTER for menu bitmaps.
   virtual HRESULT ORVALT_CALL SetImageFilter(uint32_t filter, uint32_t reserved) = 0;
-  /// Replaces the files in the VIDEO_TS folder that the host has made in `outputFolder`. That path
-  /// ends with a separator.
+  /// Replaces the files in the VIDEO_TS folder that the host has made in `outputFolder`, which may
+  /// end with a separator or not.
   virtual HRESULT ORVALT_CALL Build(const char* outputFolder, IZprogressSink* progress) = 0;
   /// Adds to VTS 1.
   virtual HRESULT ORVALT_CALL AddStillTitle(const ZDVD_PHOTO_TITLE* record) = 0;

@@ -83,7 +83,7 @@ struct IZdvdAuthorEx : IUnknown {
   virtual HRESULT ORVALT_CALL SetImageFilter(uint32_t filter, uint32_t reserved) = 0;
 
   /// Checks the project, then replaces the files in the VIDEO_TS or HVDVD_TS folder that the host
-  /// has made in `outputFolder`. That path ends with a separator.
+  /// has made in `outputFolder`, which may end with a separator or not.
   virtual HRESULT ORVALT_CALL Build(const char* outputFolder, IZprogressSink* progress) = 0;
 
   /// HD DVD advanced content: an EVOB of HVDVD_TS, one of ADV_OBJ, and a block of `count` angles.

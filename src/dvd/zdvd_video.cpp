@@ -24,22 +24,27 @@ HRESULT CZdvdVideo::SetImageFilter(uint32_t filter, uint32_t /*reserved*/) {
 
 HRESULT CZdvdVideo::Build(const char* outputFolder, IZprogressSink* progress) {
   return Guard([&] {
-    if (m_titleProject) return BuildTitleModel(*m_titleProject, outputFolder, Progress(progress));
-    return m_vobProject ? BuildVobProject(outputFolder, Progress(progress)) : ORV_E_NOT_READY;
+    // Taken once, so that every file of the disc is joined onto the same folder.
+    const FolderPath folder(outputFolder ? outputFolder : "");
+    const FolderPath* given = outputFolder ? &folder : nullptr;
+    if (m_titleProject) return BuildTitleModel(*m_titleProject, given, Progress(progress));
+    return m_vobProject ? BuildVobProject(given, Progress(progress)) : ORV_E_NOT_READY;
   });
 }
 
-HRESULT CZdvdVideo::BuildVobProject(const char* outputFolder, const Progress& progress) {
+HRESULT CZdvdVideo::BuildVobProject(const FolderPath* outputFolder, const Progress& progress) {
   std::vector<VtiEntry> standardContent;
   if (m_vobProject->HasVobs()) {
-    RETURN_IF_FAILED(BuildVobModel(*m_vobProject, outputFolder, progress, &standardContent));
-    if (m_advanced) RETURN_IF_FAILED(m_advanced->CheckNoFileIsReplaced(outputFolder));
+    const SourceFiles advancedSources = m_advanced ? m_advanced->Sources() : SourceFiles();
+    RETURN_IF_FAILED(
+        BuildVobModel(*m_vobProject, outputFolder, progress, advancedSources, &standardContent));
+    if (m_advanced) RETURN_IF_FAILED(m_advanced->CheckNoFileIsReplaced(*outputFolder));
   } else if (!m_advanced || m_advanced->IsEmpty() || !outputFolder) {
     return ORV_E_NOT_READY;
   }
   if (!m_advanced) return S_OK;
-  RETURN_IF_FAILED(m_advanced->Build(outputFolder, standardContent, progress));
-  return m_advanced->WritePlaylists(outputFolder);
+  RETURN_IF_FAILED(m_advanced->Build(*outputFolder, standardContent, progress));
+  return m_advanced->WritePlaylists(*outputFolder);
 }
 
 HRESULT CZdvdVideo::SetCopyrightFile(const ZCOPYRIGHT_FILE* record) {

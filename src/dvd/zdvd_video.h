@@ -5,6 +5,7 @@
 #include "engine/com/com_object.h"
 #include "engine/com/copyright_text.h"
 #include "engine/com/progress.h"
+#include "engine/io/path.h"
 #include "mux/build_vob_job.h"
 #include "orvalt/dvd_author.h"
 #include "orvalt/dvd_author_ex.h"
@@ -149,7 +150,7 @@ class CZdvdVideo final
   template <class Call>
   HRESULT WithAdvancedContent(Call call);
 
-  HRESULT BuildVobProject(const char* outputFolder, const Progress& progress);
+  HRESULT BuildVobProject(const FolderPath* outputFolder, const Progress& progress);
 
   HRESULT AddDiscFolder(PathRef folder, uint32_t flags);
   HRESULT WriteImage(uint32_t flags, PathRef imagePath, TextRef volumeName,

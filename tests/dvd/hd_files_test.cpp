@@ -54,7 +54,7 @@ TEST_F(HdFiles, VtiHeaderTablesAndEntries) {
                              .firstSector = 0x4444,
                              .seamless = true};
   const VtiEntry advanced = {.fileName = "FILM.EVO", .attributes = RecordOf(2)};
-  ASSERT_OK(WriteVti(folder.Path(), {&standard, 1}, {&advanced, 1}));
+  ASSERT_OK(WriteVti(FolderPath(folder.Path()), {&standard, 1}, {&advanced, 1}));
   const Bytes vti = Load("HVDVD_TS/HVA00001.VTI");
   ASSERT_EQ(vti.size(), 4 * kSector) << "two records take two sectors";
   EXPECT_EQ(vti, Load("HVDVD_TS/HVA00001.BUP"));
@@ -108,7 +108,7 @@ TEST_F(HdFiles, VtiHeaderTablesAndEntries) {
 TEST_F(HdFiles, VtiOf158EvobsEndsWithTheirTable) {
   // 158 x 324 + 8 bytes are 25 whole sectors, which no zero sector follows.
   const std::vector<VtiEntry> evobs(158, VtiEntry{.fileName = "A.EVO"});
-  ASSERT_OK(WriteVti(folder.Path(), {}, evobs));
+  ASSERT_OK(WriteVti(FolderPath(folder.Path()), {}, evobs));
   const Bytes vti = Load("HVDVD_TS/HVA00001.VTI");
   EXPECT_EQ(vti.size(), (2 + 25) * kSector);
   EXPECT_EQ(NumberAt(vti, 28), 26U);
@@ -121,7 +121,8 @@ TEST_F(HdFiles, TimeMapOfAStandardEvob) {
   AddVobu(300, 30, 21);
   AddVobu(10, 15, 1);
   file.AddVob({.startPts = 0x5555});
-  ASSERT_OK(WriteHdDvdTmap(folder.Path(), "HVS00001", file, file.Vobs(), 7, HdContent::kStandard));
+  ASSERT_OK(WriteHdDvdTmap(FolderPath(folder.Path()), "HVS00001", file, file.Vobs(), 7,
+                           HdContent::kStandard));
   const Bytes map = Load("HVDVD_TS/HVS00001.MAP");
   ASSERT_EQ(map.size(), kSector) << "13 x 32 + 8 bytes";
   EXPECT_EQ(map, Load("HVDVD_TS/HVS00001.BUP"));
@@ -151,7 +152,8 @@ TEST_F(HdFiles, TimeMapOfAnObjectCarriesItsNameAndAttributes) {
   AddVobu(300, 30, 21);
   file.AddVob({.startPts = 0x5555});
   const EvobAttributeRecord attributes = RecordOf(9);
-  ASSERT_OK(WriteAdvObjTmap(folder.Path(), "SOUND", file, attributes, /*hasVideo=*/false));
+  ASSERT_OK(
+      WriteAdvObjTmap(FolderPath(folder.Path()), "SOUND", file, attributes, /*hasVideo=*/false));
   const Bytes map = Load("ADV_OBJ/SOUND.MAP");
   ASSERT_EQ(map.size(), kSector) << "672 + 4 + 1024 bytes";
 

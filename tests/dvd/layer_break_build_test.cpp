@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "dvd/binder/build.h"
+#include "dvd/binder/disc_build.h"
 #include "support/command.h"
 #include "support/dvd_commands.h"
 #include "support/media.h"
@@ -56,7 +57,8 @@ TEST(LayerBreakBuild, ButtonThatLinksToACellLeadsToItAfterTheCut) {
   const TempFolder folder;
   const std::string disc = folder.MakeFolder("VIDEO_TS") + "/";
   std::vector<VtiEntry> entries;
-  ASSERT_OK(BuildVobModel(project, (folder.Path() + "/").c_str(), Progress(), &entries,
+  const FolderPath output(folder.Path());
+  ASSERT_OK(BuildVobModel(project, &output, Progress(), SourceFiles(), &entries,
                           kLastSectorOfLayer0 - kCutWindowSectors));
 
   EXPECT_THAT(MustRun("dvd-read " + Quote(disc)), testing::HasSubstr("2 chapters"));

@@ -61,6 +61,13 @@ std::map<std::string, Bytes> FilesOf(const VobProject& project) {
   return files;
 }
 
+/// Every file below `folder`, by its path relative to it.
+std::map<std::string, Bytes> FilesBelow(const std::string& folder) {
+  std::map<std::string, Bytes> files;
+  for (const std::string& name : ListFiles(folder)) files[name] = LoadBytes(folder + name);
+  return files;
+}
+
 /// Title PGC `number` of a DVD-Video VTSI.
 ByteView TitlePgc(ByteView vtsi, uint32_t number) {
   const ByteView pgcit = TableOf(vtsi, 0xCC);
@@ -371,6 +378,56 @@ TEST(DvdDisc, LayerBreakIsNotedAtItsAlignedCell) {
   ASSERT_OK(project.Build());
   EXPECT_THAT(log.Text(), HasSubstr("*Error: not able to create layer break file " +
                                     project.Folder() / "LayerBreak.meta\n"));
+}
+
+TEST(DvdDisc, AFolderNamedWithoutItsSeparatorGetsTheSameDisc) {
+  VobProject project;
+  SetOptions(project, ZDVD_DISC_ALIGN_CELLS);
+  VobPlan title = {.video = AngleVideo(Tv::kNtsc, 3), .cells = CellsAt({0, 18, 60})};
+  title.cells[2].nCellFlags = ZDVDEX_CELL_LAYER_BREAK;
+  ASSERT_OK(project.SetTitleVob(1, 1, title));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1, 3)}));
+  ASSERT_OK(project.Build());
+  const auto withSeparator = FilesBelow(project.Folder().Path());
+  ASSERT_TRUE(withSeparator.contains("LayerBreak.meta"));
+
+  project.Folder().Write("VIDEO_TS/VTS_01_2.VOB", "left by a longer title");
+  std::string folder = project.Folder().Path();
+  folder.pop_back();
+  ASSERT_OK(project->Build(folder.c_str(), nullptr));
+  EXPECT_TRUE(FilesBelow(project.Folder().Path()) == withSeparator);
+}
+
+TEST(DvdDisc, ASourceInTheDiscFolderIsRefusedBeforeAnyFileIsTouched) {
+  const std::string otherVideo = DvdVideo(Tv::kNtsc, 1);
+  const std::string otherImage = SmoothBmp(720, 480);
+  const Bytes video = LoadBytes(otherVideo);
+  const Bytes image = LoadBytes(otherImage);
+  const SubPicInfo place = {.nLeft = 100, .nTop = 100};
+  for (const char* source : {"VTS_01_1.VOB", "SUBTITLE.BMP"}) {
+    for (const bool separator : {true, false}) {
+      SCOPED_TRACE(std::string(source) + (separator ? " with" : " without") + " a separator");
+      VobProject project;
+      const bool isVideo = source == std::string("VTS_01_1.VOB");
+      const std::string path =
+          project.Folder().Write("VIDEO_TS/" + std::string(source), isVideo ? video : image);
+      const std::string earlier =
+          project.Folder().Write("VIDEO_TS/VIDEO_TS.IFO", "an earlier disc");
+      ASSERT_OK(project.SetTitleVob(
+          1, 1,
+          {.video = isVideo ? path : otherVideo,
+           .subpictures = {
+               {.pszSubPicFile = (isVideo ? otherImage : path).c_str(), .pSubPicInfo = &place}}}));
+      ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1), .subpictures = {{}}}));
+      std::string folder = project.Folder().Path();
+      if (!separator) folder.pop_back();
+      const LogCapture log;
+      EXPECT_RESULT(project->Build(folder.c_str(), nullptr), ORV_E_CREATE);
+      EXPECT_THAT(log.Text(), HasSubstr(source + std::string(" lies in the output folder\n")));
+      EXPECT_TRUE(SameBytes(LoadBytes(path), isVideo ? video : image));
+      EXPECT_EQ(LoadText(earlier), "an earlier disc");
+    }
+  }
 }
 
 TEST(DvdDisc, ParentalLevelsReachThePlayer) {

@@ -336,6 +336,46 @@ TEST_F(AdvancedContent, AnEvobNeverReplacesAFileOfTheStandardContent) {
   EXPECT_TRUE(LoadTree(titles) == standardContent);
 }
 
+TEST_F(AdvancedContent, AFolderNamedWithoutItsSeparatorGetsTheSameDisc) {
+  const std::string video = Small("a", 4);
+  ASSERT_OK(project.SetTitleVob(1, 1, {.video = video, .cells = CellsAt({0})}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1, 1)}));
+  ASSERT_OK(AddEvob(author, "MAIN", {Small("b", 4, 5000)}));
+  ASSERT_OK(AddObject(author, "OBJECT", {video}));
+  ASSERT_OK(project.Build());
+  const auto withSeparator = LoadTree(project.Folder().Path());
+
+  std::string folder = project.Folder().Path();
+  folder.pop_back();
+  ASSERT_OK(author.Build(folder.c_str(), nullptr));
+  EXPECT_TRUE(LoadTree(project.Folder().Path()) == withSeparator);
+}
+
+TEST_F(AdvancedContent, ASourceInTheDiscFolderIsRefusedBeforeAnyFileIsTouched) {
+  const std::string main = Small("b", 4);
+  const Bytes video = LoadBytes(Small("a", 4));
+  enum Kind { kAdvancedFile, kSecondaryVideo, kObjectVideo };
+  for (const Kind kind : {kAdvancedFile, kSecondaryVideo, kObjectVideo}) {
+    SCOPED_TRACE(kind);
+    VobProject hd(ZDVDEX_MODE_HD_DVD);
+    ASSERT_OK(hd.SetTitleVob(1, 1, {.video = main, .cells = CellsAt({0})}));
+    ASSERT_OK(hd.AddTitle(1, 1, {.cells = CellsOfVob(1, 1)}));
+    const Bytes bytes = kind == kAdvancedFile ? RandomBytes(3000) : video;
+    const std::string source = hd.Folder().Write("HVDVD_TS/SOURCE", bytes);
+    const ZDVDEX_ADV_FILE file = {{source.c_str()}, 0, "app.aca", 0, 30, 7};
+    EvobPlan plan = {.video = main};
+    if (kind == kAdvancedFile) plan.fields = {.nNumAdvFiles = 1, .pAdvFiles = &file};
+    if (kind == kSecondaryVideo) plan.subVideo = {source};
+    if (kind == kObjectVideo) plan.video = source;
+    ASSERT_OK(kind == kObjectVideo ? AddObject(*hd.Author(), "EXTRA", plan)
+                                   : AddEvob(*hd.Author(), "EXTRA", plan));
+    const LogCapture log;
+    EXPECT_RESULT(hd.Build(), ORV_E_CREATE);
+    EXPECT_THAT(log.Text(), HasSubstr("SOURCE lies in the output folder\n"));
+    EXPECT_TRUE(SameBytes(LoadBytes(source), bytes));
+  }
+}
+
 TEST_F(AdvancedContent, AnObjectIsDescribedByItsOwnMap) {
   const std::string video = Small("a", 4);
   const std::string sound = Tone("eac3");

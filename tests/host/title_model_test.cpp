@@ -344,13 +344,17 @@ TEST_F(TitleModel, BuildNamesTheDomainsOfAnotherTvSystem) {
 
 TEST_F(TitleModel, ASourceInTheDiscFolderIsNotDeleted) {
   // Film is read through the pull-down filter, the other video directly.
+  std::string withoutSeparator = m_folder.Path();
+  withoutSeparator.pop_back();
   for (const char* options : {"", "-r 24000/1001"}) {
-    const Bytes video = LoadBytes(DvdVideo(Tv::kNtsc, 1, options));
-    const std::string source = m_folder.Write("VIDEO_TS/VTS_01_1.VOB", video);
-    ASSERT_EQ(AddTitle({.pszVideoFiles = source.c_str()}), "1.1");
-    EXPECT_RESULT(Build(), ORV_E_CREATE);
-    EXPECT_TRUE(SameBytes(LoadBytes(source), video));
-    ASSERT_OK(m_author->NewProject());
+    for (const std::string& folder : {m_folder.Path(), withoutSeparator}) {
+      const Bytes video = LoadBytes(DvdVideo(Tv::kNtsc, 1, options));
+      const std::string source = m_folder.Write("VIDEO_TS/VTS_01_1.VOB", video);
+      ASSERT_EQ(AddTitle({.pszVideoFiles = source.c_str()}), "1.1");
+      EXPECT_RESULT(m_author->Build(folder.c_str(), nullptr), ORV_E_CREATE) << folder;
+      EXPECT_TRUE(SameBytes(LoadBytes(source), video)) << folder;
+      ASSERT_OK(m_author->NewProject());
+    }
   }
 }
 

@@ -23,7 +23,7 @@ constexpr uint32_t kVideo = 0x80000000;
 struct Title {
   explicit Title(const VobFileOptions& options = {}) : file(options) {
     folder.MakeFolder(options.hdDvd ? "HVDVD_TS" : "VIDEO_TS");
-    Must(file.CreateNames(folder.Path(), 1, true));
+    Must(file.CreateNames(FolderPath(folder.Path()), 1, true));
     sink.m_bHd = options.hdDvd;
     Must(sink.Begin());
   }
@@ -133,7 +133,8 @@ TEST(VobFile, NamesItsFilesByDomain) {
     const TempFolder folder;
     folder.MakeFolder(options.hdDvd ? "HVDVD_TS" : "VIDEO_TS");
     CVobFile file(options);
-    EXPECT_RESULT(file.CreateNames(folder.Path(), vts, title), path ? S_OK : E_INVALIDARG);
+    EXPECT_RESULT(file.CreateNames(FolderPath(folder.Path()), vts, title),
+                  path ? S_OK : E_INVALIDARG);
     EXPECT_EQ(ListFiles(folder.Path()), std::vector<std::string>(path ? 1 : 0, path ? path : ""));
   }
 }

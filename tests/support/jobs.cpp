@@ -15,6 +15,11 @@ ComPtr<Interface> Query(const ComPtr<Other>& object) {
   return other;
 }
 
+/// A folder may be named without the separator at its end.
+std::string WithoutSeparator(const TempFolder& folder) {
+  return folder.Path().substr(0, folder.Path().size() - 1);
+}
+
 void Answer(JobHost& host, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   host.answer.insert(host.answer.end(), bytes, bytes + size);
@@ -164,7 +169,7 @@ void TitleAndAngles(JobHost& host, ZDVDEX_MODE mode) {
   Must(project.SetAngles(1, 2, ZDVDEX_ANGLES_SEAMLESS | 2, {angle, angle}));
   Must(project.AddTitle(1, 1, {.cells = CellsOfVob(1, 2), .audio = {{0}}, .subpictures = {{}}}));
   Must(project.AddTitle(1, 2, {.cells = AngleBlock(2, 2), .audio = {{0}}}));
-  Must(project.Build(host.Progress()));
+  Must(project->Build(WithoutSeparator(project.Folder()).c_str(), host.Progress()));
 }
 
 void AdvancedContent(JobHost& host) {
@@ -196,7 +201,7 @@ void AdvancedContent(JobHost& host) {
   const ZDVDEX_PLAYLIST list = {1, 0, ZDVDEX_PL_UTF8, ZDVDEX_PL_VIDEO, &configuration, {1, &title}};
   Must(Query<IZhdAdvanced>(project.Author())->AddPlaylist(&list, nullptr));
   host.MakeFolder("ADV_OBJ");
-  Must(project.Build(host.Progress()));
+  Must(project->Build(WithoutSeparator(project.Folder()).c_str(), host.Progress()));
 }
 
 template <class Project>

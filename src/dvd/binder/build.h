@@ -9,17 +9,20 @@
 
 namespace orvalt {
 
-/// `outputFolder` holds the disc folder and ends with a separator.
-[[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
+class SourceFiles;
+
+/// `outputFolder` holds the disc folder; without it the build fails with ORV_E_NOT_READY.
+[[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const FolderPath* outputFolder,
                                       const Progress& progress);
 /// The room allowed for the file system and the navigation files of the video manager.
 inline constexpr uint32_t kVobModelFirstSector = 1044;
 
-/// `stdEvobEntries` gets the EVOBs that the host has made known to advanced content.
-/// `firstVobSector` is where the first VOB is expected on the disc, which decides where cells are
-/// cut for the layer break.
-[[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                                    const Progress& progress, std::vector<VtiEntry>* stdEvobEntries,
+/// `otherSources` are read by a later step of the build: the advanced content. `stdEvobEntries`
+/// gets the EVOBs that the host has made known to advanced content. `firstVobSector` is where the
+/// first VOB is expected on the disc, which decides where cells are cut for the layer break.
+[[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder,
+                                    const Progress& progress, const SourceFiles& otherSources,
+                                    std::vector<VtiEntry>* stdEvobEntries,
                                     uint32_t firstVobSector = kVobModelFirstSector);
 
 }  // namespace orvalt

@@ -109,13 +109,13 @@ HRESULT WriteVideoManager(TitleModelBuild& build) {
 
 }  // namespace
 
-HRESULT BuildTitleModel(const CBuildDvd& project, const char* outputFolder,
+HRESULT BuildTitleModel(const CBuildDvd& project, const FolderPath* outputFolder,
                         const Progress& progress) {
   if (!outputFolder) return ORV_E_NOT_READY;
   RETURN_IF_FAILED(project.Check());
 
   const CBuildDvdBase& state = project.State();
-  const DiscOutput output = {outputFolder, false, state.disc};
+  const DiscOutput output = {*outputFolder, false, state.disc};
   TitleModelBuild build = {{output, progress, state.imageFilter, kFirstVobSector}, state};
   build.titleSets.resize(state.vtsList.size());
   std::vector<DomainVideo> domains = {{{Domain::kVmgm}, state.vmgMenus.attributes}};

@@ -8,8 +8,7 @@
 namespace orvalt {
 namespace {
 
-SourceFiles SourcesOf(const CBuildDvdExBase& project) {
-  SourceFiles sources;
+SourceFiles SourcesOf(const CBuildDvdExBase& project, SourceFiles sources) {
   for (const DomainId id : project.ListDomains()) {
     for (const CVobData& vob : project.GetDomain(id).vobs) sources.Add(vob);
   }
@@ -63,8 +62,8 @@ HRESULT WriteVideoManager(VobModelBuild& build) {
 }
 
 /// A note for the mastering tools: the disc is complete without it.
-void WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak) {
-  const std::string path = folder + "LayerBreak.meta";
+void WriteLayerBreakFile(const FolderPath& folder, const LayerBreak& layerBreak) {
+  const std::string path = folder.Join("LayerBreak.meta");
   const std::string text = Format("%s %d", layerBreak.fileName.c_str(), layerBreak.sector);
   if (FAILED(WriteWholeFile(path, AsBytes(text)))) {
     RemoveFile(path);  // rather than leave a note that says something else
@@ -74,14 +73,14 @@ void WriteLayerBreakFile(const std::string& folder, const LayerBreak& layerBreak
 
 }  // namespace
 
-HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
-                      const Progress& progress, std::vector<VtiEntry>* stdEvobEntries,
-                      uint32_t firstVobSector) {
+HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder,
+                      const Progress& progress, const SourceFiles& otherSources,
+                      std::vector<VtiEntry>* stdEvobEntries, uint32_t firstVobSector) {
   CBuildDvdExBase checked;
   RETURN_IF_FAILED(project.Check(&checked));
   if (!outputFolder) return ORV_E_NOT_READY;
 
-  const DiscOutput output = {outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
+  const DiscOutput output = {*outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
   VobModelBuild build = {{output, progress, checked.imageFilter, firstVobSector}, checked};
   build.titleSets.resize(checked.vtsList.size());
   if (!output.hd) {
@@ -91,7 +90,7 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const char* outputFolder,
     }
     WarnOfMixedTvSystems(domains);
   }
-  RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked)));
+  RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked, otherSources)));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));

@@ -46,14 +46,14 @@ void WarnOfMixedTvSystems(std::span<const DomainVideo> domains) {
 }
 
 HRESULT DiscBuild::ClearOutput(const SourceFiles& sources) const {
-  const std::string folder = output.DiscFolder();
+  const FolderPath folder = output.DiscFolder();
   std::vector<std::string> paths;
   CFindFile<std::string> search;
-  for (const auto* entry = search.FindFirst(folder); entry; entry = search.FindNext()) {
-    if (!entry->isFolder) paths.push_back(JoinPath(folder, entry->name));
+  for (const auto* entry = search.FindFirst(folder.Text()); entry; entry = search.FindNext()) {
+    if (!entry->isFolder) paths.push_back(folder.Join(entry->name));
   }
   // A missing folder fails the first file that is to be created in it.
-  if (FAILED(search.Result()) && IsDirectory(folder.c_str())) return search.Result();
+  if (FAILED(search.Result()) && IsDirectory(folder.Text().c_str())) return search.Result();
 
   for (const std::string& path : paths) {
     if (!sources.Contains(path)) continue;

@@ -42,7 +42,7 @@ const EvobRecord* FindOrigin(std::span<const EvobRecord> evobs, Continuing kind)
 /// One run of CAdvancedVts::Build. Every EVOB has the same share of the progress.
 class AdvancedBuild {
  public:
-  AdvancedBuild(std::string_view root, const Progress& progress, size_t evobCount)
+  AdvancedBuild(const FolderPath& root, const Progress& progress, size_t evobCount)
       : m_root(root), m_progress(progress), m_shares{.totalSectors = evobCount} {}
 
   HRESULT WriteTitles(std::span<const EvobRecord> evobs,
@@ -95,7 +95,7 @@ class AdvancedBuild {
     return WriteHdDvdTmap(m_root, first.name, file, file.Vobs(), evobNumber, HdContent::kAdvanced);
   }
 
-  std::string_view m_root;
+  FolderPath m_root;
   Progress m_progress;
   ProgressShares m_shares;
   std::vector<VtiEntry> m_entries;
@@ -156,7 +156,23 @@ HRESULT CAdvancedVts::AddPlaylist(const ZDVDEX_PLAYLIST* playlist, uint32_t* ind
   return S_OK;
 }
 
-HRESULT CAdvancedVts::CheckNoFileIsReplaced(std::string_view root) const {
+SourceFiles CAdvancedVts::Sources() const {
+  SourceFiles sources;
+  for (const std::vector<EvobRecord>* folder : {&m_evobs, &m_objects}) {
+    for (const EvobRecord& record : *folder) {
+      const CEvobData& evob = record.data;
+      sources.Add(evob);
+      sources.Add(evob.secondary);
+      for (const CEvobData::Segment& segment : evob.secondaryVideoSegments) {
+        sources.Add(segment.source);
+      }
+      for (const CEvobData::AdvancedFile& file : evob.advancedFiles) sources.Add(file.source);
+    }
+  }
+  return sources;
+}
+
+HRESULT CAdvancedVts::CheckNoFileIsReplaced(const FolderPath& root) const {
   for (const EvobRecord& evob : m_evobs) {
     for (const char* extension : {".EVO", ".MAP", ".BUP"}) {
       if (IsExistingFile(InTitleFolder(root, evob.name + extension))) return E_INVALIDARG;
@@ -165,7 +181,7 @@ HRESULT CAdvancedVts::CheckNoFileIsReplaced(std::string_view root) const {
   return S_OK;
 }
 
-HRESULT CAdvancedVts::Build(std::string_view root, std::span<const VtiEntry> standardContent,
+HRESULT CAdvancedVts::Build(const FolderPath& root, std::span<const VtiEntry> standardContent,
                             const Progress& progress) const {
   if (m_evobs.empty() && m_objects.empty() && standardContent.empty()) return S_OK;
   std::vector<EvobRecord> evobs = m_evobs;
@@ -181,7 +197,7 @@ HRESULT CAdvancedVts::Build(std::string_view root, std::span<const VtiEntry> sta
   return S_OK;
 }
 
-HRESULT CAdvancedVts::WritePlaylists(std::string_view root) const {
+HRESULT CAdvancedVts::WritePlaylists(const FolderPath& root) const {
   for (size_t i = 0; i < m_playlists.size(); ++i) {
     const char kind = m_playlists[i].nKind == ZDVDEX_PL_VIDEO ? 'V' : 'A';
     RETURN_IF_FAILED(

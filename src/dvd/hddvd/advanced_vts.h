@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dvd/binder/disc_build.h"
 #include "dvd/hddvd/evob_record.h"
 #include "dvd/ifo/vti_writer.h"
 #include "engine/com/progress.h"
@@ -21,16 +22,18 @@ class CAdvancedVts {
   [[nodiscard]] HRESULT AddPlaylist(const ZDVDEX_PLAYLIST* playlist, uint32_t* index);
 
   bool IsEmpty() const { return m_evobs.empty() && m_objects.empty() && m_playlists.empty(); }
+  /// The files that Build reads.
+  SourceFiles Sources() const;
 
   /// For a folder that holds nothing but the standard content just built: E_INVALIDARG when an
   /// EVOB has the name of one of its files.
-  [[nodiscard]] HRESULT CheckNoFileIsReplaced(std::string_view root) const;
+  [[nodiscard]] HRESULT CheckNoFileIsReplaced(const FolderPath& root) const;
 
   /// Writes the EVOBs with their time maps, and the VTI, which lists `standardContent` first. What
   /// was written before a failure stays.
-  [[nodiscard]] HRESULT Build(std::string_view root, std::span<const VtiEntry> standardContent,
+  [[nodiscard]] HRESULT Build(const FolderPath& root, std::span<const VtiEntry> standardContent,
                               const Progress& progress) const;
-  [[nodiscard]] HRESULT WritePlaylists(std::string_view root) const;
+  [[nodiscard]] HRESULT WritePlaylists(const FolderPath& root) const;
 
  private:
   std::vector<EvobRecord> m_evobs;  // of HVDVD_TS; one for each angle of a block

@@ -12,12 +12,12 @@ namespace orvalt {
 
 inline constexpr uint16_t kHdDvdVersion = 0x0010;  // 1.0
 
-inline std::string InTitleFolder(std::string_view root, std::string_view name) {
-  return JoinPath(JoinPath(root, "HVDVD_TS"), name);
+inline std::string InTitleFolder(const FolderPath& root, std::string_view name) {
+  return root.Subfolder("HVDVD_TS").Join(name);
 }
 
-inline std::string InObjectFolder(std::string_view root, std::string_view name) {
-  return JoinPath(JoinPath(root, "ADV_OBJ"), name);
+inline std::string InObjectFolder(const FolderPath& root, std::string_view name) {
+  return root.Subfolder("ADV_OBJ").Join(name);
 }
 
 /// Gives the size in sectors.
@@ -27,7 +27,7 @@ inline size_t PadToSector(std::vector<uint8_t>& file) {
 }
 
 /// Writes a file of HVDVD_TS and then its ".BUP".
-[[nodiscard]] inline HRESULT WriteWithBackup(std::string_view root, std::string_view baseName,
+[[nodiscard]] inline HRESULT WriteWithBackup(const FolderPath& root, std::string_view baseName,
                                              const char* extension,
                                              std::span<const uint8_t> bytes) {
   const std::string path = InTitleFolder(root, baseName);

@@ -76,7 +76,7 @@ FieldWriter BeginHeader(std::vector<uint8_t>& map, uint16_t type, size_t evobCou
 
 }  // namespace
 
-HRESULT WriteHdDvdTmap(std::string_view root, std::string_view name, const CVobFile& file,
+HRESULT WriteHdDvdTmap(const FolderPath& root, std::string_view name, const CVobFile& file,
                        std::span<const VobRecord> vobs, size_t firstEvobNumber, HdContent content) {
   std::vector<uint8_t> map(kTitleHeaderBytes + vobs.size() * kPointerBytes);
   for (size_t i = 0; i < vobs.size(); ++i) {
@@ -99,7 +99,7 @@ HRESULT WriteHdDvdTmap(std::string_view root, std::string_view name, const CVobF
   return WriteWithBackup(root, name, ".MAP", map);
 }
 
-HRESULT WriteAdvObjTmap(std::string_view root, const std::string& name, const CVobFile& file,
+HRESULT WriteAdvObjTmap(const FolderPath& root, const std::string& name, const CVobFile& file,
                         const EvobAttributeRecord& attributes, bool hasVideo) {
   const VobRecord& vob = file.Vobs().front();
   std::vector<uint8_t> map(kObjectHeaderBytes + kPointerBytes);

@@ -11,13 +11,13 @@ enum class HdContent { kStandard = 1, kAdvanced = 2 };
 
 /// Writes "<name>.MAP" and its backup into the HVDVD_TS folder of `root`. `vobs` are records of
 /// `file`: one EVOB, or the angles of a block, which the VTI numbers from `firstEvobNumber` on.
-[[nodiscard]] HRESULT WriteHdDvdTmap(std::string_view root, std::string_view name,
+[[nodiscard]] HRESULT WriteHdDvdTmap(const FolderPath& root, std::string_view name,
                                      const CVobFile& file, std::span<const VobRecord> vobs,
                                      size_t firstEvobNumber, HdContent content);
 
 /// Writes "<name>.MAP" for the one EVOB in `file` into the ADV_OBJ folder of `root`. No VTI lists
 /// such an EVOB, so its map names the file and carries the attributes.
-[[nodiscard]] HRESULT WriteAdvObjTmap(std::string_view root, const std::string& name,
+[[nodiscard]] HRESULT WriteAdvObjTmap(const FolderPath& root, const std::string& name,
                                       const CVobFile& file, const EvobAttributeRecord& attributes,
                                       bool hasVideo);
 

@@ -45,7 +45,7 @@ FieldWriter IfoFile::BeginHead(std::string_view identifier, uint32_t vobSectors)
 }
 
 HRESULT IfoFile::WriteIfoAndBup(uint32_t vtsNumber) const {
-  const std::string stem = JoinPath(m_output.DiscFolder(), StemOf(m_output, vtsNumber));
+  const std::string stem = m_output.DiscFolder().Join(StemOf(m_output, vtsNumber));
   RETURN_IF_FAILED(WriteCopy(stem + ".IFO"));
   return WriteCopy(stem + ".BUP");
 }

@@ -6,17 +6,18 @@
 #include "dvd/project/disc_format.h"
 #include "engine/io/block_mem_stream.h"
 #include "engine/io/field_writer.h"
+#include "engine/io/path.h"
 
 namespace orvalt {
 
 /// Where the files of a build go, and in which form.
 struct DiscOutput {
-  std::string folder;  // ends with a separator
+  FolderPath folder;  // that holds the disc folder
   bool hd = false;
   DiscProperties disc;
 
   /// The VIDEO_TS or HVDVD_TS folder.
-  std::string DiscFolder() const { return folder + (hd ? "HVDVD_TS" : "VIDEO_TS"); }
+  FolderPath DiscFolder() const { return folder.Subfolder(hd ? "HVDVD_TS" : "VIDEO_TS"); }
 };
 
 /// Lays out a VMGI or a VTSI: the management table, then the other tables, each on a sector of its

@@ -69,7 +69,7 @@ void WriteHeader(std::span<uint8_t> file, size_t evobTableSector) {
 
 }  // namespace
 
-HRESULT WriteVti(std::string_view root, std::span<const VtiEntry> standardContent,
+HRESULT WriteVti(const FolderPath& root, std::span<const VtiEntry> standardContent,
                  std::span<const VtiEntry> advancedContent) {
   const size_t evobCount = standardContent.size() + advancedContent.size();
   if (evobCount > UINT16_MAX) return ORV_E_INCONSISTENT;

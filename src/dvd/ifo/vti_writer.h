@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dvd/ifo/evob_attributes.h"
+#include "engine/io/path.h"
 #include "mux/vob/vob_tables.h"
 
 namespace orvalt {
@@ -32,7 +33,7 @@ struct VtiEntry {
 
 /// Writes the VTI and its backup into the HVDVD_TS folder of `root`. EVOBs with equal attributes
 /// share one record.
-[[nodiscard]] HRESULT WriteVti(std::string_view root, std::span<const VtiEntry> standardContent,
+[[nodiscard]] HRESULT WriteVti(const FolderPath& root, std::span<const VtiEntry> standardContent,
                                std::span<const VtiEntry> advancedContent);
 
 }  // namespace orvalt

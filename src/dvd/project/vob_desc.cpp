@@ -45,6 +45,7 @@ HRESULT SubpictureEntry::Set(const ZDVDEX_SUBPIC_STREAM& record, uint8_t streamN
                                              record.pszSubPicFile, record.pSubPicSource);
   if (record.pSubPicInfo) {
     if (!given.Names()) return ORV_E_SUBPICTURE_SOURCE;
+    source = given;
     return CreateSingleSubPicStream(format, record.pszSubPicFile, *record.pSubPicInfo,
                                     record.nFlags & ZDVDEX_SUBPIC_USE_PALETTE, provider.Put());
   }

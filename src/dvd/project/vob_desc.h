@@ -34,7 +34,7 @@ struct SubpictureEntry {
                             SourceAnalyser& analyser);
 
   ComPtr<ISubPicStream> provider;
-  MediaSource source;
+  MediaSource source;    // of the ready sub-pictures, or the image that `provider` reads
   uint8_t streamId = 0;  // within `source`
   uint8_t number = 0;    // the stream number in the VOB
   SubpicFormat format;

@@ -28,4 +28,21 @@ void AppendBackslash(WideString& path);
 std::string JoinPath(std::string_view folder, std::string_view name);
 WideString JoinPath(WideStringView folder, WideStringView name);
 
+/// A folder that a host has named, with or without a separator at its end. It is taken once, where
+/// the host hands it over, so that every file of a job lands in the same place.
+class FolderPath {
+ public:
+  FolderPath() = default;
+  explicit FolderPath(std::string_view folder) : m_path(folder) { AppendBackslash(m_path); }
+
+  /// The item `name` in the folder.
+  std::string Join(std::string_view name) const { return m_path + std::string(name); }
+  FolderPath Subfolder(std::string_view name) const { return FolderPath(Join(name)); }
+  /// Ends with a separator, or is empty for the current folder.
+  const std::string& Text() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
 }  // namespace orvalt

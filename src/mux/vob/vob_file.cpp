@@ -17,11 +17,11 @@ constexpr size_t kMaxHdDvdParts = 99;
 
 }  // namespace
 
-HRESULT CVobFile::CreateNames(std::string_view root, int vtsNumber, bool titleVob) {
+HRESULT CVobFile::CreateNames(const FolderPath& root, int vtsNumber, bool titleVob) {
   Reset();
   const int lowestMenuVts = m_options.hdDvd ? kFirstPlayVts : kVideoManagerVts;
   if (vtsNumber < (titleVob ? 1 : lowestMenuVts) || vtsNumber > kMaxVtsNumber) return E_INVALIDARG;
-  m_folder = JoinPath(root, m_options.hdDvd ? "HVDVD_TS" : "VIDEO_TS");
+  m_folder = root.Subfolder(m_options.hdDvd ? "HVDVD_TS" : "VIDEO_TS");
   m_vtsNumber = vtsNumber;
   m_inParts = titleVob;
   return m_file.Create(PartPath(0), /*readWrite=*/true);
@@ -36,7 +36,7 @@ HRESULT CVobFile::CloseFile() { return m_file.Close(); }
 
 void CVobFile::Reset() noexcept {
   m_file.Discard();
-  m_folder.clear();
+  m_folder = {};
   m_vtsNumber = 0;
   m_inParts = false;
   m_openPart = 0;
@@ -47,7 +47,7 @@ void CVobFile::Reset() noexcept {
 }
 
 std::string CVobFile::PartPath(size_t partIndex) const {
-  return JoinPath(m_folder, FileName(partIndex));
+  return m_folder.Join(FileName(partIndex));
 }
 
 uint32_t CVobFile::PartNameForSector(uint32_t sector, std::string* name) const {

@@ -5,6 +5,7 @@
 #include "engine/com/progress.h"
 #include "engine/io/bytes.h"
 #include "engine/io/file_handle.h"
+#include "engine/io/path.h"
 #include "mux/vob/vob_tables.h"
 
 namespace orvalt {
@@ -41,7 +42,7 @@ class CVobFile {
 
   /// Creates the first file of a domain in the VIDEO_TS or HVDVD_TS folder below `root`. Only the
   /// VOBs of titles are cut into parts.
-  [[nodiscard]] HRESULT CreateNames(std::string_view root, int vtsNumber, bool titleVob);
+  [[nodiscard]] HRESULT CreateNames(const FolderPath& root, int vtsNumber, bool titleVob);
   /// Creates a single file.
   [[nodiscard]] HRESULT Open(PathRef path);
   [[nodiscard]] HRESULT CloseFile();
@@ -97,7 +98,7 @@ class CVobFile {
   [[nodiscard]] HRESULT BeginPart();
 
   VobFileOptions m_options;
-  std::string m_folder;
+  FolderPath m_folder;
   int m_vtsNumber = 0;
   bool m_inParts = false;
 
