@@ -27,7 +27,10 @@ HRESULT CheckVideo(const VobJobSource& source, CVid_Check* video) {
   if (video->chromaFormat != ZCHROMA_420) return ORV_E_CHROMA_FORMAT;
   const bool pal = video->frameRateCode == FrameRate::k25;
   if (!pal && video->frameRateCode != FrameRate::k29_97) return ORV_E_FRAME_RATE;
-  return IsDvdPictureSize(*video, pal ? kPalLines : kNtscLines) ? S_OK : ORV_E_PICTURE_SIZE;
+  if (!IsDvdPictureSize(*video, pal ? kPalLines : kNtscLines)) return ORV_E_PICTURE_SIZE;
+  // The multiplexer would find out only when it has created the output.
+  const bool mpeg = video->videoType == ZVIDEO_MPEG1 || video->videoType == ZVIDEO_MPEG2;
+  return mpeg ? S_OK : ORV_E_FORMAT;
 }
 
 HRESULT CheckAudio(const VobJobSource& source, AudioDescription* audio) {
@@ -35,7 +38,8 @@ HRESULT CheckAudio(const VobJobSource& source, AudioDescription* audio) {
   RETURN_IF_FAILED(source.file ? check.OpenFile(source.Path(), ZSELECT_AUDIO)
                                : check.OpenStream(source.stream.Get(), ZSELECT_AUDIO));
   *audio = check.streams.front();
-  return audio->sampleRate == kSampleRate ? S_OK : ORV_E_SAMPLE_RATE;
+  if (audio->sampleRate != kSampleRate) return ORV_E_SAMPLE_RATE;
+  return audio->type == ZAUDIO_MPEG && audio->layer != 2 ? ORV_E_AUDIO_UNUSABLE : S_OK;
 }
 
 /// The VOB file, which is deleted again unless it is finished.

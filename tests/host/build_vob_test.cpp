@@ -156,6 +156,8 @@ TEST(BuildVob, ReportsItsStagesAndWritesVideoAlone) {
 TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
   const std::string small = "-s 352x240 ";
   const std::string good = DvdVideo(Tv::kNtsc, 1, small);
+  const std::string h264 =
+      MakeMedia("sd.h264", "-f lavfi -i testsrc=s=352x240:r=30000/1001:d=1 -pix_fmt yuv420p -g 15");
   const struct {
     std::string video;
     std::string audio;
@@ -171,6 +173,8 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
       {good + ".missing", "", ORV_E_OPEN},
       {good, good + ".missing", ORV_E_OPEN},
       {good, Tone("mp2", 1, "-ar 44100"), ORV_E_SAMPLE_RATE},
+      {h264, "", ORV_E_FORMAT},
+      {good, Tone("mp3", 1, "-id3v2_version 0"), ORV_E_AUDIO_UNUSABLE},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);
@@ -178,26 +182,6 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
     const std::string output = folder.Write("out.vob", "older");
     EXPECT_RESULT(BuildFromFiles(test.video, test.audio, output), test.result);
     EXPECT_EQ(LoadText(output) == "older", FAILED(test.result));
-  }
-}
-
-TEST(BuildVob, ACodingThatCannotBeMultiplexedLeavesNoFile) {
-  const std::string good = DvdVideo(Tv::kNtsc, 1, "-s 352x240 ");
-  const std::string h264 =
-      MakeMedia("sd.h264", "-f lavfi -i testsrc=s=352x240:r=30000/1001:d=1 -pix_fmt yuv420p -g 15");
-  const struct {
-    std::string video;
-    std::string audio;
-    HRESULT result;
-  } cases[] = {
-      {h264, "", ORV_E_FORMAT},
-      {good, Tone("mp3", 1, "-id3v2_version 0"), ORV_E_AUDIO_UNUSABLE},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(&test - cases);
-    const TempFolder folder;
-    EXPECT_RESULT(BuildFromFiles(test.video, test.audio, folder / "out.vob"), test.result);
-    EXPECT_FALSE(Exists(folder / "out.vob"));
   }
 }
 
