@@ -429,9 +429,12 @@ TEST_F(AdvancedContent, RefusesBadDescriptionsAndAddsNothing) {
       {{sources / "missing"}, ORV_E_OPEN},
   };
   for (const auto& [plan, code] : cases) EXPECT_RESULT(AddEvob(author, "A", plan), code);
-  for (const std::string& name : std::vector<std::string>{"", "..", "../A", "A\\B", "C:A",
-                                                          "hva00001", std::string(252, 'A')}) {
+  // Windows takes the names of its devices for them, whatever the extension.
+  for (const std::string& name : std::vector<std::string>{
+           "", "..", "../A", "A\\B", "C:A", "hva00001", std::string(252, 'A'), "CON", "prn", "Aux",
+           "NUL", "nul.x", "COM1", "com9.", "LPT1 ", "LPT9.EVO"}) {
     EXPECT_RESULT(AddEvob(author, name.c_str(), {video}), E_INVALIDARG) << name;
+    EXPECT_RESULT(AddObject(author, name.c_str(), {video}), E_INVALIDARG) << name;
   }
   EXPECT_RESULT(AddEvob(author, nullptr, {video}), E_INVALIDARG);
   EXPECT_RESULT(AddObject(author, "A", {}), E_INVALIDARG);
@@ -441,6 +444,9 @@ TEST_F(AdvancedContent, RefusesBadDescriptionsAndAddsNothing) {
 
   ASSERT_OK(AddEvob(author, "A", {video}));
   EXPECT_RESULT(AddEvob(author, "a", {video}), E_INVALIDARG);
+  for (const char* name : {"CONSOLE", "COM10", "NULL.X"}) {
+    EXPECT_OK(AddObject(author, name, {video}));
+  }
   project.Folder().MakeFolder("HVDVD_TS/HVA00001.BUP");
   EXPECT_RESULT(project.Build(), ORV_E_CREATE) << "the backup is part of the disc";
 }

@@ -2,6 +2,7 @@
 
 #include "dvd/ifo/vti_writer.h"
 #include "dvd/project/host_records.h"
+#include "engine/io/path.h"
 #include "platform/text.h"
 
 namespace orvalt {
@@ -18,11 +19,12 @@ constexpr uint16_t kObjectSubVideo = 0x0002;
 constexpr uint16_t kObjectSubAudio = 0x0004;
 constexpr uint16_t kSubstituteVideo = 0x0008;
 
-/// The disc is made for any system, so the separators of all are refused.
+/// The disc is made for any system, so the separators and device names of all are refused.
 bool IsPlainFileName(std::string_view name) {
   constexpr size_t kMaxBytes = kMaxEvobFileNameBytes - std::string_view(".EVO").size();
   return !name.empty() && name.size() <= kMaxBytes && name != "." && name != ".." &&
-         platform::Widen(name).find_first_of(ORVALT_WIDE("/\\:")) == WideString::npos;
+         platform::Widen(name).find_first_of(ORVALT_WIDE("/\\:")) == WideString::npos &&
+         !IsDeviceName(name);
 }
 
 bool HasAudio(const VobDesc& part) {

@@ -41,6 +41,17 @@ std::string_view FolderOf(std::string_view path) { return path.substr(0, FileNam
 void AppendBackslash(std::string& path) { EndWithSeparator(path); }
 void AppendBackslash(WideString& path) { EndWithSeparator(path); }
 
+bool IsDeviceName(std::string_view name) {
+  std::string stem(name.substr(0, name.find('.')));
+  while (stem.ends_with(' ')) stem.pop_back();  // which Windows drops
+  for (char& byte : stem) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  const bool numbered = stem.starts_with("COM") || stem.starts_with("LPT");
+  return numbered && stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) { return Join(folder, name); }
 WideString JoinPath(WideStringView folder, WideStringView name) { return Join(folder, name); }
 

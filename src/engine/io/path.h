@@ -25,6 +25,10 @@ std::string_view FolderOf(std::string_view path);
 void AppendBackslash(std::string& path);
 void AppendBackslash(WideString& path);
 
+/// Windows takes these names for its devices, in any case and whatever their extension: CON, PRN,
+/// AUX, NUL, COM1 to COM9 and LPT1 to LPT9.
+bool IsDeviceName(std::string_view name);
+
 std::string JoinPath(std::string_view folder, std::string_view name);
 WideString JoinPath(WideStringView folder, WideStringView name);
 
