@@ -453,7 +453,7 @@ TEST_F(AdvancedContent, RefusesBadDescriptionsAndAddsNothing) {
 
 TEST_F(AdvancedContent, RefusesBrokenChainsAndBlocks) {
   const std::string video = Small("a", 4);
-  const LogCapture log;
+  LogCapture log;
   ASSERT_OK(AddEvob(author, "A", {.video = video, .fields = {.nMarkOutVideoFrameNo = 30}}));
   ASSERT_OK(AddEvob(author, "B",
                     {.fields = {.nFlags = ZDVDEX_CONTINUING_VOB, .nMarkInVideoFrameNo = 15}}));
@@ -467,6 +467,23 @@ TEST_F(AdvancedContent, RefusesBrokenChainsAndBlocks) {
   ASSERT_OK(AddEvobBlock(author, "A", ZDVDEX_ANGLES_SEAMLESS,
                          {{video}, {.video = video, .fields = {.nVideoDelay = 30000}}}));
   EXPECT_RESULT(project.Build(), ORV_E_INTERLEAVE);
+
+  // The angles of a block cannot take over the multiplexers of other EVOBs.
+  ASSERT_OK(author.NewProjectEx(ZDVDEX_MODE_HD_DVD, 0));
+  ASSERT_OK(AddEvob(author, "A", {video}));
+  for (const auto& [flag, flagName] :
+       {std::pair(ZDVDEX_CONTINUING_VOB, "ZDVDEX_CONTINUING_VOB"),
+        {ZDVDEX_CONTINUING_AUDIO_SP, "ZDVDEX_CONTINUING_AUDIO_SP"}}) {
+    log.Clear();
+    EXPECT_RESULT(
+        AddEvobBlock(author, "B", 0, {{video}, {.video = video, .fields = {.nFlags = flag}}}),
+        ORV_E_INTERNAL);
+    EXPECT_THAT(log.Text(), HasSubstr("*Error: AddInterleavedAdvancedEvobs " +
+                                      std::string(flagName) + " is not supported for angle 2\n"));
+  }
+  ASSERT_OK(project.Build());
+  EXPECT_THAT(ListFiles(titles),
+              ElementsAre("A.BUP", "A.EVO", "A.MAP", "HVA00001.BUP", "HVA00001.VTI"));
 }
 
 }  // namespace

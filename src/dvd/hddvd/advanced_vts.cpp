@@ -126,6 +126,17 @@ HRESULT CAdvancedVts::AddInterleavedEvobs(const ZDVDEX_EVOB* descriptions, int32
   if (!descriptions || count < 1 || std::cmp_greater(count, kMaxAngles)) return E_INVALIDARG;
   if (count == 1) return AddEvob(descriptions, name);
   RETURN_IF_FAILED(CheckNameIsFree(m_evobs, name));
+  // Each angle has a multiplexer of its own, which cannot be taken over from another EVOB.
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t flags = descriptions[i].nFlags;
+    if (ContinuingOf(flags) == Continuing::kNone) continue;
+    const char* flag = ContinuingOf(flags) == Continuing::kAllStreams
+                           ? "ZDVDEX_CONTINUING_VOB"
+                           : "ZDVDEX_CONTINUING_AUDIO_SP";
+    return Fail(ORV_E_INTERNAL,
+                "*Error: AddInterleavedAdvancedEvobs %s is not supported for angle %d\n", flag,
+                i + 1);
+  }
 
   std::vector<EvobRecord> angles(count);
   for (uint32_t i = 0; i < angles.size(); ++i) {
