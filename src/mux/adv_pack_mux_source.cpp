@@ -1,5 +1,9 @@
 #include "mux/adv_pack_mux_source.h"
 
+#include <algorithm>
+
+#include "engine/log/auth_log.h"
+
 namespace orvalt {
 namespace {
 
@@ -20,13 +24,12 @@ HRESULT CAdvPackMuxSource::Load(std::span<const AdvStreamFile> files, uint32_t s
   for (const AdvStreamFile& file : files) {
     AdvPackFileEntry entry = {file, startPts + file.startFrame * ticksPerFrame};
     if (!file.stream) RETURN_IF_FAILED(CreateFileStream(file.path, entry.file.stream.Put()));
-    uint64_t bytes = 0;
-    RETURN_IF_FAILED(entry.file.stream->GetSize(&bytes));
+    RETURN_IF_FAILED(entry.file.stream->GetSize(&entry.bytes));
     const double seconds =
         (static_cast<double>(file.endFrame) - file.startFrame) * ticksPerFrame / kTicksPerSecond;
     if (seconds > 0) {
       entry.bitRate = static_cast<uint32_t>(
-          std::min<double>(static_cast<double>(bytes) * 8 / seconds, UINT32_MAX));
+          std::min<double>(static_cast<double>(entry.bytes) * 8 / seconds, UINT32_MAX));
     }
     m_entries.push_back(std::move(entry));
   }
@@ -71,6 +74,21 @@ HRESULT CAdvPackMuxSource::BuildPack(PackSpan pack) {
 
 HRESULT CAdvPackMuxSource::NextFile() {
   return m_sentBytes < m_fileBytes || IsExhausted() ? S_OK : BeginFile(m_current + 1);
+}
+
+void CAdvPackMuxSource::LogUnsent() const {
+  for (size_t i = m_current; i < m_entries.size(); ++i) {
+    const AdvPackFileEntry& entry = m_entries[i];
+    const uint64_t bytes = i == m_current ? m_fileBytes : entry.bytes;
+    const uint64_t unsent = i == m_current ? bytes - m_sentBytes : bytes;
+    const auto& name = entry.file.name;
+    g_authLog.Printf(
+        "*Warning: CSuperMux: the main video ends before %llu of the %llu bytes of adv-stm file "
+        "%.*s, which are left out\n",
+        static_cast<unsigned long long>(unsent), static_cast<unsigned long long>(bytes),
+        static_cast<int>(std::ranges::find(name, '\0') - name.begin()),
+        reinterpret_cast<const char*>(name.data()));
+  }
 }
 
 HRESULT CAdvPackMuxSource::BeginFile(size_t index) {

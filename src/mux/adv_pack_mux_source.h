@@ -39,12 +39,16 @@ class CAdvPackMuxSource {
   [[nodiscard]] HRESULT BuildPack(PackSpan pack);
   /// Moves on when the current file is finished.
   [[nodiscard]] HRESULT NextFile();
+  /// Logs each file, or the rest of one, that no pack has carried: once the main video has ended,
+  /// nothing more is sent.
+  void LogUnsent() const;
 
  private:
   struct AdvPackFileEntry {
     AdvStreamFile file;
     uint32_t startTime = 0;
     uint32_t bitRate = 0;  // bit/s; with 0 all packs are due at once
+    uint64_t bytes = 0;
   };
 
   [[nodiscard]] HRESULT BeginFile(size_t index);

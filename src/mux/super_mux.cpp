@@ -140,6 +140,12 @@ HRESULT CSuperMux::Flush(bool noPadding) {
   return Report(100);
 }
 
+void CSuperMux::LogUnsentSources() const {
+  const MuxSources& sources = m_state.sources;
+  if (sources.subVideo) sources.subVideo->LogUnsent();
+  if (sources.advanced) sources.advanced->LogUnsent();
+}
+
 HRESULT CSuperMux::BuildStillSequence(CStillPictureSequence& pictures, IMuxSink& sink) {
   RETURN_IF_FAILED(InitAudio());
   RETURN_IF_FAILED(SetSink(sink));

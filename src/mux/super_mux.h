@@ -60,6 +60,9 @@ class CSuperMux {
   /// S_FALSE after the VOB's last VOBU.
   [[nodiscard]] HRESULT BuildNextVobu(UnitPosition position = {});
   [[nodiscard]] HRESULT Flush(bool noPadding = false);
+  /// For a VOB whose sources end with it: logs the secondary video and advanced-stream files that
+  /// were due after its main video, and so are left out.
+  void LogUnsentSources() const;
 
   // The angles of an interleaved block.
 

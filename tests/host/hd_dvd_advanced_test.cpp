@@ -376,6 +376,47 @@ TEST_F(AdvancedContent, ASourceInTheDiscFolderIsRefusedBeforeAnyFileIsTouched) {
   }
 }
 
+TEST_F(AdvancedContent, WhatIsDueAfterTheMainVideoIsLoggedAsLeftOut) {
+  const Bytes early = RandomBytes(9000);
+  const Bytes late = RandomBytes(3000, 2);
+  MemoryStream earlyStream(early);
+  MemoryStream lateStream(late);
+  const ZDVDEX_ADV_FILE files[] = {
+      {{.pStream = &earlyStream}, ZDVDEX_ADV_FILE_IS_STREAM, "early.aca", 15, 45, 7},
+      {{.pStream = &lateStream}, ZDVDEX_ADV_FILE_IS_STREAM, "late.aca", 45, 60, 7}};
+  const std::string inset = Small("inset", 1);
+  // The main video lasts 30 frames, as long as the first segment takes to start the second.
+  const LogCapture log;
+  ASSERT_OK(AddEvob(author, "CUT",
+                    {.video = Small("a", 2),
+                     .subVideo = {inset, inset, inset},
+                     .fields = {.nNumAdvFiles = 2, .pAdvFiles = files}}));
+  ASSERT_OK(project.Build());
+  ASSERT_OK(author.NewProjectEx(ZDVDEX_MODE_HD_DVD, 0));  // lets go of the host's streams
+
+  size_t carried = 0;
+  const VobSet set(titles + "CUT.EVO");
+  for (const VobPack& pack : set.PacksOf(kAdvancedKey)) {
+    const ByteView packet = pack.bytes.subspan(20, NumberAt(pack.bytes, 18, 2));
+    const size_t stuffingLength = carried == 0 ? 3 + 255 : 3;
+    carried += packet.size() - stuffingLength - 1 - packet[stuffingLength];
+  }
+  const std::string text = log.Text();
+  constexpr std::string_view kWarning = "*Warning: CSuperMux: the main video ends before ";
+  const size_t line = text.find(std::string(kWarning) + "the secondary video");
+  ASSERT_NE(line, std::string::npos) << text;
+  const size_t number = text.find(kWarning, line + 1) + kWarning.size();
+  const unsigned long long leftOut = std::stoull(text.substr(number));
+  EXPECT_GT(carried, 0U);
+  EXPECT_EQ(carried + leftOut, early.size());
+  EXPECT_THAT(text, HasSubstr(" of the 9000 bytes of adv-stm file early.aca, which are left out\n"
+                              "*Warning: CSuperMux: the main video ends before 3000 of the 3000 "
+                              "bytes of adv-stm file late.aca, which are left out\n"));
+  EXPECT_THAT(text, HasSubstr("*Warning: CSuperMux: the main video ends before the secondary video "
+                              "at 1."));
+  EXPECT_THAT(text, HasSubstr(" s, which is left out (1 more segments)\n"));
+}
+
 TEST_F(AdvancedContent, AnObjectIsDescribedByItsOwnMap) {
   const std::string video = Small("a", 4);
   const std::string sound = Tone("eac3");

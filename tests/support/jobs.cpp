@@ -176,8 +176,15 @@ void AdvancedContent(JobHost& host) {
   const JobSources& from = host.sources;
   VobProject& project = host.NewVobProject(ZDVDEX_MODE_HD_DVD);
   IZdvdAuthorEx& author = *project.Author();
-  const ZDVDEX_ADV_FILE file = {
-      {.pStream = host.StreamOf(from.still)}, ZDVDEX_ADV_FILE_IS_STREAM, "app.aca", 0, 15, 7};
+  // The second file is due after the main video, so it is left out with a warning.
+  const ZDVDEX_ADV_FILE files[] = {
+      {{.pStream = host.StreamOf(from.still)}, ZDVDEX_ADV_FILE_IS_STREAM, "app.aca", 0, 15, 7},
+      {{.pStream = host.StreamOf(from.still)},
+       ZDVDEX_ADV_FILE_IS_STREAM,
+       "late.aca",
+       9000,
+       9015,
+       7}};
   const ZDVDEX_SUBPIC_STREAM subtitles = {.pISubPicStream = host.Subtitles(),
                                           .nSelect = ZDVDEX_SUBPIC_HD_2BIT};
   Must(AddEvob(author, "MAIN",
@@ -186,8 +193,8 @@ void AdvancedContent(JobHost& host) {
                 .subVideo = {from.shortVideo},
                 .fields = {.nNumSubPicStreams = 1,
                            .pSubPicStreams = &subtitles,
-                           .nNumAdvFiles = 1,
-                           .pAdvFiles = &file}}));
+                           .nNumAdvFiles = 2,
+                           .pAdvFiles = files}}));
   Must(AddEvobBlock(author, "ANGLES", 0, {{from.video}, {from.video}}));
   Must(AddEvob(author, "AVC", {from.h264, {from.dts}}));
   Must(AddObject(author, "SOUND", {.audio = {from.ac3}}));

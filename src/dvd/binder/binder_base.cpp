@@ -142,7 +142,9 @@ HRESULT CBinderBase::MuxVideoVob(const VobDesc& vob, uint32_t vobId, const BindT
   RETURN_IF_FAILED(result);
   RETURN_IF_FAILED(mux.Flush(vob.visited));
   target.file.AddVob(mux.Summary(sink.m_nAngleFrames[0], vob.cells.size()));
-  return vob.visited ? SaveMuxerAsset(std::move(asset)) : S_OK;
+  if (vob.visited) return SaveMuxerAsset(std::move(asset));
+  mux.LogUnsentSources();
+  return S_OK;
 }
 
 HRESULT CBinderBase::BindVtsVideo(const VobDesc& vob, size_t vobIndex, const BindTarget& target) {

@@ -100,6 +100,7 @@ HRESULT CEvobBinder::MuxInterleavedEvobs(std::span<const EvobRecord> angles, CVo
   assets.back()->mux.SetProgress(m_progress, share.base, share.span);
   if (seamless && !interleaver.ShareOneClock()) return ORV_E_INTERLEAVE;
   RETURN_IF_FAILED(interleaver.RunInEqualUnits(vobusPerUnit ? vobusPerUnit : kUsualVobusPerUnit));
+  for (const Asset& asset : assets) asset->mux.LogUnsentSources();
   interleaver.AddRecords(file);
   for (size_t i = 0; i < angles.size(); ++i) {
     RETURN_IF_FAILED(BindVtsVideo(angles[i].data, i, {file}));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/log/auth_log.h"
 #include "mux/start_timing.h"
 #include "streams/analysis/mpeg_analyser.h"
 
@@ -137,6 +138,16 @@ HRESULT CVideoMuxSource::GetNextPack(PackSpan pack, bool* startsPicture) {
   }
   ++m_nextPack;
   return IsAtEnd() ? ReadChunk() : S_OK;
+}
+
+void CVideoMuxSource::LogUnsent() const {
+  if (IsAtEnd()) return;
+  const uint32_t unsentPts = m_chunkPts + m_frame.OfFields(m_fieldsSent);
+  g_authLog.Printf(
+      "*Warning: CSuperMux: the main video ends before the secondary video at %.3f s, which is "
+      "left out (%zu more segments)\n",
+      (static_cast<double>(unsentPts) - m_startPts) / kTicksPerSecond,
+      m_segments.size() - m_nextSegment);
 }
 
 }  // namespace orvalt

@@ -32,6 +32,8 @@ class CVideoMuxSource {
   /// Fills a pack but for its SCR; S_FALSE at the end. `startsPicture` tells whether a picture of
   /// the VOBU being built begins in it.
   [[nodiscard]] HRESULT GetNextPack(PackSpan pack, bool* startsPicture);
+  /// Logs the video that no pack has carried: once the main video has ended, nothing more is sent.
+  void LogUnsent() const;
 
  private:
   struct VideoSegment {
