@@ -297,6 +297,14 @@ TEST(MediaStream, TakesThePacksOutOfCdXaSectors) {
   Bytes withoutSync = file(0);
   withoutSync[45] = 0;
   EXPECT_TRUE(SameBytes(Demultiplexed(withoutSync, ZSELECT_RAW), withoutSync));
+
+  // In a list, each file is taken as what it is.
+  const TempFolder folder;
+  const std::vector<std::string> list = {folder.Write("1.dat", file(0)),
+                                         folder.Write("2.dat", withoutSync),
+                                         folder.Write("3.dat", file(0))};
+  EXPECT_TRUE(SameBytes(ReadAll(*Open(list, ZSELECT_RAW)),
+                        Joined({payload, payload, withoutSync, payload, payload})));
 }
 
 TEST(MediaStream, JoinsTheVideoChunksOfAnMpegAvi) {

@@ -181,16 +181,19 @@ TEST(VcdTrack, CopiesAReadyStreamUnlessToldToRemultiplexIt) {
 
 TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
   const VcdHost host(CdKind::kVcd);
-  ASSERT_OK(host.AddTitle({CdVideo(CdKind::kVcd, Tv::kNtsc)}, CdAudio()));
+  const std::string video = CdVideo(CdKind::kVcd, Tv::kNtsc);
+  ASSERT_OK(host.AddTitle({video}, CdAudio()));
   const CdImage first = host.Build();
   const Bytes stream = CdPacks::OfTitle(first, 1).Stream();
 
+  // As a disc shows its track: the margins too, whose sectors carry no pack.
   const std::string riff = std::string("RIFF????CDXAfmt ") + std::string(28, '\0');
   Bytes cdxa(riff.begin(), riff.end());
   Bytes packed;
-  for (uint32_t sector = 465 + kMargin; sector < 465 + kMargin + stream.size() / kCdPackBytes;
-       ++sector) {
+  const uint32_t packs = uint32_t(stream.size() / kCdPackBytes);
+  for (uint32_t sector = 465; sector < 465 + kMargin + packs + 45; ++sector) {
     cdxa.insert(cdxa.end(), first.RawSector(sector).begin(), first.RawSector(sector).end());
+    if (sector < 465 + kMargin || sector >= 465 + kMargin + packs) continue;
     const bool isAudio = first.SubheaderOf(sector).coding == 0x7F && sector > 465 + kMargin + 1;
     packed = Joined({packed, BytesAt(first, sector, 0, isAudio ? 2304 : kCdPackBytes)});
   }
@@ -198,13 +201,18 @@ TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
   const LogCapture log;
   ASSERT_OK(host.AddTitle({cdxaFile}, "", {EntryAt(0)}, ZVCD_TITLE_REMUX));
   ASSERT_OK(host.AddTitle({host.folder.Write("packed.mpg", packed)}));
-  ASSERT_OK(host.AddTitle({cdxaFile, cdxaFile}, "", {EntryAt(0)}, ZVCD_TITLE_REMUX));
+  ASSERT_OK(host.AddTitle({cdxaFile, cdxaFile}));
   const CdImage image = host.Build();
   for (const size_t title : {2, 3}) {
     EXPECT_THAT(log.Text(), HasSubstr("Title " + std::to_string(title) + " uses original"));
     EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, title).Stream(), stream));
   }
   EXPECT_THAT(log.Text(), HasSubstr("Title 4 uses AV Re-Mux"));
+  const CdPacks joined = CdPacks::OfTitle(image, 4);
+  const Bytes audio = LoadBytes(CdAudio());
+  EXPECT_TRUE(
+      SameBytes(joined.Elementary(kVideo), Joined({LoadBytes(video), LoadBytes(video), kEndCode})));
+  EXPECT_TRUE(SameBytes(joined.Elementary(kAudio), Joined({audio, audio})));
 }
 
 TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {

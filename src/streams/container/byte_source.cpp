@@ -1,6 +1,8 @@
 #include "streams/container/byte_source.h"
 
 #include "engine/io/byte_stream.h"
+#include "engine/io/file_system.h"
+#include "streams/container/cdxa_source.h"
 
 namespace orvalt {
 
@@ -33,10 +35,56 @@ uint32_t StreamSource::GetProgress(size_t unused) const {
   return Percent(m_offset - std::min<uint64_t>(unused, m_offset), m_size);
 }
 
+CFileListSource::CFileListSource() = default;
+CFileListSource::~CFileListSource() = default;
+
 HRESULT CFileListSource::Open(const char* names, int count) {
-  ComPtr<IByteStream> files;
-  RETURN_IF_FAILED(CreateMultiFileStream(names, std::max(count, 1), files.Put()));
-  return Attach(*files);
+  if (!names) return E_POINTER;
+  m_files.clear();
+  m_totalBytes = 0;
+  for (const char* name : SplitNameList(names, std::max(count, 1))) {
+    FileInfo info;
+    if (FAILED(GetFileInfo(name, &info)) || info.isFolder) return ORV_E_OPEN;
+    m_files.push_back({name, info.size});
+    m_totalBytes += info.size;
+  }
+  return OpenFrom(0);
+}
+
+HRESULT CFileListSource::Read(std::span<uint8_t> buffer, size_t* read) {
+  *read = 0;
+  while (*read < buffer.size() && m_file) {
+    size_t count = 0;
+    RETURN_IF_FAILED(m_file->Read(buffer.subspan(*read), &count));
+    *read += count;
+    if (*read < buffer.size()) RETURN_IF_FAILED(OpenFrom(m_index + 1));
+  }
+  return S_OK;
+}
+
+HRESULT CFileListSource::Rewind() {
+  if (m_file && m_index == 0) return m_file->Rewind();
+  return OpenFrom(0);
+}
+
+uint32_t CFileListSource::GetProgress(size_t unused) const {
+  const uint64_t done = m_file ? m_bytesBefore + m_file->Offset() : m_totalBytes;
+  return Percent(done - std::min<uint64_t>(unused, done), m_totalBytes);
+}
+
+bool CFileListSource::IsCdxa() const { return m_file && m_file->IsCdxa(); }
+
+HRESULT CFileListSource::OpenFrom(size_t index) {
+  m_file.reset();
+  m_index = std::min(index, m_files.size());
+  while (m_index < m_files.size() && m_files[m_index].bytes == 0) ++m_index;
+  m_bytesBefore = 0;
+  for (size_t i = 0; i < m_index; ++i) m_bytesBefore += m_files[i].bytes;
+  if (m_index == m_files.size()) return S_OK;
+  auto file = std::make_unique<CCdxaSource>();
+  RETURN_IF_FAILED(file->OpenByName(m_files[m_index].name.c_str()));
+  m_file = std::move(file);
+  return S_OK;
 }
 
 }  // namespace orvalt

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "engine/com/progress.h"
 #include "engine/com/result.h"
@@ -34,17 +37,46 @@ class StreamSource : public CByteSource {
   HRESULT Rewind() override;
   uint32_t GetProgress(size_t unused) const override;
 
+  /// Of the next byte to read, in the stream.
+  uint64_t Offset() const { return m_offset; }
+
  protected:
   ComPtr<IByteStream> m_stream;
   uint64_t m_offset = 0;
   uint64_t m_size = 0;
 };
 
-/// Several files read as one.
-class CFileListSource final : public StreamSource {
+class CCdxaSource;
+
+/// Several files read as one. Each is read through a CCdxaSource, so that the tracks of a Video CD
+/// join as their packs do.
+class CFileListSource final : public CByteSource {
  public:
+  CFileListSource();
+  ~CFileListSource() override;
+
   /// `count` names, each ended by its NUL.
   [[nodiscard]] HRESULT Open(const char* names, int count);
+
+  HRESULT Read(std::span<uint8_t> buffer, size_t* read) override;
+  HRESULT Rewind() override;
+  uint32_t GetProgress(size_t unused) const override;
+  bool IsCdxa() const override;
+
+ private:
+  struct File {
+    std::string name;
+    uint64_t bytes;
+  };
+
+  /// The first file from `index` on that is not empty; none after the last.
+  [[nodiscard]] HRESULT OpenFrom(size_t index);
+
+  std::vector<File> m_files;
+  uint64_t m_totalBytes = 0;
+  size_t m_index = 0;                   // of the open file
+  uint64_t m_bytesBefore = 0;           // of the files before it
+  std::unique_ptr<CCdxaSource> m_file;  // null after the last file
 };
 
 }  // namespace orvalt
