@@ -6,6 +6,7 @@
 #include "support/disc_tree.h"
 #include "support/engine.h"
 #include "support/fake_host.h"
+#include "support/kernel_reader.h"
 #include "support/media.h"
 #include "support/vob_project.h"
 
@@ -248,7 +249,16 @@ TEST_F(DvdImage, AFileOfAGibibyteOrMoreHasSeveralExtents) {
   const auto sector = [&](size_t number) {
     return std::span(description).subspan(kRecordBytes + (19 + number - 256) * kSector, kSector);
   };
-  EXPECT_EQ(LittleEndianAt(sector(259), 2 * 40 + 10), UINT32_MAX) << "the ISO 9660 data length";
+  // ISO 9660 takes the file in two directory records: all but 2048 bytes, then those.
+  const auto records = sector(259);
+  constexpr size_t kFirst = 2 * 40;
+  const size_t kSecond = kFirst + records[kFirst];  // its length
+  EXPECT_EQ(LittleEndianAt(records, kFirst + 10), 0xFFFFF800U);
+  EXPECT_EQ(records[kFirst + 25], 0x80) << "the multi-extent flag";
+  EXPECT_EQ(LittleEndianAt(records, kSecond + 2), LittleEndianAt(records, kFirst + 2) + 0x1FFFFF);
+  EXPECT_EQ(LittleEndianAt(records, kSecond + 10), kSector);
+  EXPECT_EQ(records[kSecond + 25], 0);
+  EXPECT_EQ(LittleEndianAt(records, kSecond + 33, 6), LittleEndianAt(records, kFirst + 33, 6));
   const auto entry = sector(264);
   EXPECT_EQ(LittleEndianAt(entry, 56, 8), uint64_t{1} << 32);
   ASSERT_EQ(LittleEndianAt(entry, 172), 5U * 8);
@@ -257,6 +267,26 @@ TEST_F(DvdImage, AFileOfAGibibyteOrMoreHasSeveralExtents) {
     EXPECT_EQ(LittleEndianAt(entry, 312 + 8 * i), 272 - 260 + i * 0x7FFFF);
   }
 }
+
+#ifndef _WIN32
+TEST_F(DvdImage, AFileOfFourGibibytesIsReadWholeThroughIso9660Alone) {
+  constexpr uint64_t kBytes = (uint64_t{1} << 32) + 5;
+  const std::string big = folder / "big";
+  MustRun("truncate -s " + std::to_string(kBytes) + " " + Quote(big) +
+          " && printf 'TAIL\\n' | dd of=" + Quote(big) +
+          " bs=1 seek=" + std::to_string(kBytes - 5) + " conv=notrunc 2>/dev/null");
+  Must(root->AddFileA(big.c_str(), nullptr, nullptr, nullptr, nullptr));
+  Must(root->AddFileA(folder.Write("small", "small").c_str(), nullptr, nullptr, nullptr, nullptr));
+  ASSERT_OK(Write(ZDVD_IMAGE_DESCRIPTION));
+  const std::string image = folder / "sparse.iso";
+  WriteSparseImage(path, image);
+
+  EXPECT_THAT(MustRun("7z l -tiso " + Quote(image)), HasSubstr(std::to_string(kBytes)));
+  const std::string read =
+      ReadWithKernel(image, "iso9660", "stat -c %s /mnt/big; tail -c 5 /mnt/big; cat /mnt/small");
+  EXPECT_THAT(read, testing::StartsWith(std::to_string(kBytes) + "\nTAIL\nsmall"));
+}
+#endif
 
 TEST_F(DvdImage, AScanTakesTheKnownFilesInTheirOrder) {
   const std::vector<std::string> audio = {"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",

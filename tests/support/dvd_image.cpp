@@ -1,5 +1,8 @@
 #include "support/dvd_image.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <stdexcept>
 
@@ -68,32 +71,87 @@ uint64_t LittleEndianAt(std::span<const uint8_t> bytes, size_t offset, size_t wi
   return value;
 }
 
-ExpandedDescription::ExpandedDescription(const std::string& path) {
-  const Bytes file = LoadBytes(path);
+namespace {
+
+/// One record of a description file: `sectors` of zeros, of `inlineBytes`, or of the file `source`.
+struct DescriptionRecord {
+  size_t type, sectors, value, flags;
+  std::span<const uint8_t> inlineBytes;
+  std::string source;  // ASCII, also when it is wide
+};
+
+/// Gives the image's size in sectors.
+template <class Visit>
+uint64_t ForEachRecord(const Bytes& file, Visit&& visit) {
   EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "QVUDFISO");
   for (size_t at = 16; at < file.size();) {
     const auto next = [&] { return static_cast<size_t>(LittleEndianAt(file, (at += 4) - 4)); };
-    const size_t type = next(), sectors = next(), value = next(), flags = next();
-    Bytes data;
-    if (type == 0) {
-      records.push_back(sectors > 0
-                            ? "zeros " + std::to_string(sectors)
-                            : "mark " + std::to_string(flags) + " " + std::to_string(value));
-    } else if (type == 1) {
-      records.push_back("inline " + std::to_string(sectors));
-      data.assign(&file.at(at), &file.at(at + sectors * kSector - 1) + 1);
-      at += data.size();
-    } else {
-      std::string source;  // ASCII, also when it is wide
-      for (size_t i = 0; i < value; i += type == 3 ? 2 : 1) source += char(file.at(at + i));
-      at += value;
-      records.push_back(source.substr(source.find_last_of("/\\") + 1) + (flags ? " flagged" : ""));
-      data = LoadBytes(source);
+    DescriptionRecord record = {next(), next(), next(), next(), {}, {}};
+    if (record.type == 1) {
+      record.inlineBytes = std::span(file).subspan(at, record.sectors * kSector);
+      at += record.inlineBytes.size();
+    } else if (record.type > 1) {
+      for (size_t i = 0; i < record.value; i += record.type == 3 ? 2 : 1) {
+        record.source += char(file.at(at + i));
+      }
+      at += record.value;
     }
-    data.resize(sectors * kSector);
-    image.insert(image.end(), data.begin(), data.end());
+    visit(record);
   }
-  EXPECT_EQ(image.size(), LittleEndianAt(file, 8, 8) * kSector);
+  return LittleEndianAt(file, 8, 8);
+}
+
+}  // namespace
+
+ExpandedDescription::ExpandedDescription(const std::string& path) {
+  const uint64_t sectors = ForEachRecord(LoadBytes(path), [&](const DescriptionRecord& record) {
+    Bytes data;
+    if (record.type == 0) {
+      records.push_back(record.sectors > 0 ? "zeros " + std::to_string(record.sectors)
+                                           : "mark " + std::to_string(record.flags) + " " +
+                                                 std::to_string(record.value));
+    } else if (record.type == 1) {
+      records.push_back("inline " + std::to_string(record.sectors));
+      data.assign(record.inlineBytes.begin(), record.inlineBytes.end());
+    } else {
+      records.push_back(record.source.substr(record.source.find_last_of("/\\") + 1) +
+                        (record.flags ? " flagged" : ""));
+      data = LoadBytes(record.source);
+    }
+    data.resize(record.sectors * kSector);
+    image.insert(image.end(), data.begin(), data.end());
+  });
+  EXPECT_EQ(image.size(), sectors * kSector);
+}
+
+void WriteSparseImage(const std::string& description, const std::string& image) {
+  constexpr size_t kBlockBytes = size_t{1} << 20;
+  std::ofstream out(image, std::ios::binary | std::ios::trunc);
+  uint64_t offset = 0;
+  const auto write = [&](std::span<const uint8_t> bytes) {
+    const bool isZero =
+        bytes.empty() ||
+        (bytes[0] == 0 && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+    if (!isZero) {
+      out.seekp(static_cast<std::streamoff>(offset));
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    offset += bytes.size();
+  };
+  const uint64_t sectors =
+      ForEachRecord(LoadBytes(description), [&](const DescriptionRecord& record) {
+        const uint64_t end = offset + record.sectors * kSector;
+        if (record.type == 1) write(record.inlineBytes);
+        std::ifstream in(record.type > 1 ? record.source : std::string(), std::ios::binary);
+        for (Bytes block(kBlockBytes); in && offset < end;) {
+          in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
+          write(std::span(block).first(std::min<uint64_t>(size_t(in.gcount()), end - offset)));
+        }
+        offset = end;
+      });
+  out.close();
+  std::filesystem::resize_file(image, sectors * kSector);
+  if (!out) throw std::runtime_error("the image could not be written");
 }
 
 testing::AssertionResult CheckUdfTags(const Bytes& image, uint32_t fileSetSector) {

@@ -29,6 +29,9 @@ struct ExpandedDescription {
   std::vector<std::string> records;
 };
 
+/// Carries out a description file into `image`, leaving its sectors of zeros as holes.
+void WriteSparseImage(const std::string& description, const std::string& image);
+
 /// Every UDF descriptor names its own place, which no reader looks at, and has a right checksum and
 /// CRC.
 /// `fileSetSector` is block 0 of the partition that holds the file set.

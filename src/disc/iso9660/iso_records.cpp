@@ -11,6 +11,11 @@ constexpr size_t kMaxRecordBytes = 255;
 constexpr size_t kBytesBeforeIdentifier = 33;
 constexpr size_t kCopyManagementBytes = 6;
 constexpr uint8_t kDirectoryFlag = 0x02;
+constexpr uint8_t kMultiExtentFlag = 0x80;
+
+/// ECMA-119 (9.1.4, 9.1.6) records a file of 4 GiB or more in several directory records of the
+/// same name, one for each extent; all but the last are of whole sectors and have the flag above.
+constexpr uint64_t kMaxExtentBytes = UINT32_MAX / kSectorBytes * kSectorBytes;
 
 // CD-ROM XA attributes: the kind of the item and who may read or execute it.
 constexpr uint16_t kXaDirectory = 0x8D55;
@@ -54,25 +59,41 @@ void WriteXaField(FieldWriter& out, const CDiscEntry& entry) {
       .Zeros(5);  // reserved
 }
 
+/// One extent of an item's data.
+struct Extent {
+  uint64_t firstSector = 0;
+  uint64_t bytes = 0;
+  bool isLast = true;
+};
+
+std::vector<Extent> ExtentsOf(const CDiscEntry& entry, IsoTree tree) {
+  if (entry.Directory()) {
+    const SectorRun extent = ExtentOf(*entry.Directory(), tree);
+    return {{extent.first, uint64_t{extent.count} * kSectorBytes}};
+  }
+  std::vector<Extent> extents;
+  uint64_t firstSector = entry.startSector;
+  uint64_t left = entry.size;
+  do {
+    const uint64_t bytes = std::min(left, kMaxExtentBytes);
+    left -= bytes;
+    extents.push_back({firstSector, bytes, left == 0});
+    firstSector += bytes / kSectorBytes;
+  } while (left > 0);
+  return extents;
+}
+
 class DirRecord {
  public:
   /// Without a medium the record ends after its identifier.
-  DirRecord(const CDiscEntry& entry, IsoTree tree, Identifier kind,
+  DirRecord(const CDiscEntry& entry, const Extent& extent, IsoTree tree, Identifier kind,
             std::optional<IsoMedium> medium) {
-    uint64_t firstSector = entry.startSector;
-    uint64_t bytes = std::min<uint64_t>(entry.size, UINT32_MAX);
-    if (entry.Directory()) {
-      const SectorRun extent = ExtentOf(*entry.Directory(), tree);
-      firstSector = extent.first;
-      bytes = uint64_t{extent.count} * kSectorBytes;
-    }
-
     FieldWriter out(m_bytes);
     uint8_t& recordLength = out.Take(1)[0];
     out.U8(0);  // length of the extended attribute record
-    out.Both32(firstSector).Both32(bytes);
+    out.Both32(extent.firstSector).Both32(extent.bytes);
     MakeIsoDate7(out, entry.date);
-    out.U8(entry.Directory() ? kDirectoryFlag : 0)
+    out.U8((entry.Directory() ? kDirectoryFlag : 0) | (extent.isLast ? 0 : kMultiExtentFlag))
         .U8(0)       // file unit size
         .U8(0)       // interleave gap
         .Both16(1);  // volume sequence number
@@ -105,9 +126,11 @@ std::vector<uint8_t> MakeDirExtent(const CDiscDirectory& directory, IsoTree tree
   FieldWriter out = FieldWriter::Appending(extent);
   const auto restOfSector = [&] { return RoundUp(extent.size(), kSectorBytes) - extent.size(); };
   const auto add = [&](const CDiscEntry& entry, Identifier kind) {
-    const DirRecord record(entry, tree, kind, medium);
-    if (record.Bytes().size() > restOfSector()) out.Zeros(restOfSector());
-    out.Bytes(record.Bytes());
+    for (const Extent& part : ExtentsOf(entry, tree)) {
+      const DirRecord record(entry, part, tree, kind, medium);
+      if (record.Bytes().size() > restOfSector()) out.Zeros(restOfSector());
+      out.Bytes(record.Bytes());
+    }
   };
   add(directory.Owner(), Identifier::kSelf);
   add(directory.Owner().ParentEntry(), Identifier::kParent);
@@ -142,7 +165,8 @@ std::vector<uint8_t> MakePathTable(std::span<CDiscDirectory* const> directories,
 }
 
 void WriteRootRecord(FieldWriter& out, const CDiscEntry& root, IsoTree tree) {
-  out.Bytes(DirRecord(root, tree, Identifier::kSelf, std::nullopt).Bytes());
+  out.Bytes(DirRecord(root, ExtentsOf(root, tree).front(), tree, Identifier::kSelf, std::nullopt)
+                .Bytes());
 }
 
 void MakeIsoDate17(FieldWriter& out, const DiscFileTime& date) {
