@@ -223,7 +223,10 @@ IDiscDirectory& AddExtraFiles(JobHost& host, Project& project) {
 void Image(JobHost& host, uint32_t scan, uint32_t flags) {
   const auto image = Create<IZdvdImage>(CLSID_ZdvdVideo);
   Must(image->NewImage());
-  Must(Query<IZdvdImageItems2>(image)->AddImageFileEx(host.sources.disc.c_str(), scan));
+  // The second scan replaces the folders of the first.
+  for (int scans = 0; scans < 2; ++scans) {
+    Must(Query<IZdvdImageItems2>(image)->AddImageFileEx(host.sources.disc.c_str(), scan));
+  }
   AddExtraFiles(host, *image);
   Must(image->WriteImageFile(flags, 0, (host.Output() / "disc.iso").c_str(), "DISC",
                              host.Progress()));
@@ -244,12 +247,15 @@ void VideoCd(JobHost& host, CdKind kind) {
   const auto author = Create<IZvcdAuthor>(isSuper ? CLSID_ZsvdVideo : CLSID_ZvcdVideo);
   Must(author->NewProject());
   const ZVCD_ENTRY entry = EntryAt(0);
-  const ZVCD_TITLE title = {
-      .pszVideoFiles = (isSuper ? host.sources.svcdStream : host.sources.vcdVideo).c_str(),
-      .nNumEntries = 1,
-      .nNumVideoFiles = 1,
-      .pEntries = &entry,
-      .pszAudioFile = isSuper ? nullptr : host.sources.cdAudio.c_str()};
+  // A Video CD's title is a list of files, read as one.
+  std::vector<std::string> files = {host.sources.vcdVideo, host.sources.vcdVideo};
+  if (isSuper) files = {host.sources.svcdStream};
+  const std::string videos = NameList(files);
+  const ZVCD_TITLE title = {.pszVideoFiles = videos.c_str(),
+                            .nNumEntries = 1,
+                            .nNumVideoFiles = static_cast<uint16_t>(files.size()),
+                            .pEntries = &entry,
+                            .pszAudioFile = isSuper ? nullptr : host.sources.cdAudio.c_str()};
   Must(author->AddTitle(&title));
   if (isSuper) Must(author->AddMenuPages(ZVCD_NTSC, host.MenuPages(), nullptr, nullptr, nullptr));
   Must(author->BuildImage(0, (host.Output() / "disc.img").c_str(), "DISC", host.Progress()));
