@@ -118,6 +118,7 @@ HRESULT CSuperMux::BuildNextVobu(UnitPosition position) {
   const VobuTimes times = m_timeline.Advance(video, Control(), m_state.Log());
   MuxedVobu vobu;
   RETURN_IF_FAILED(ScheduleVobu(m_state, packed, times, position, m_sink->GetBuffer(), &vobu));
+  m_timeline.CheckLength(times, m_state.Log());
   vobu.frames = times.tableFrames;
   RETURN_IF_FAILED(WriteVobu(vobu));
   RETURN_IF_FAILED(WritePadding(false));

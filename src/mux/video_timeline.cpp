@@ -54,7 +54,7 @@ VobuTimes VideoTimeline::Advance(const VobuVideo& video, VobControl& control, co
       times.endPts = m_startPts + m_frame.OfFrames(fields / 2);
     }
   }
-  CheckLength(fields / 2, times.endsVideo, log);
+  times.frames = fields / 2;
 
   // Converting the running total keeps the fractions of a frame from being lost in every VOBU.
   const uint32_t tableFramesBefore = ToTableFrames(Frames());
@@ -91,10 +91,12 @@ uint32_t VideoTimeline::ExtensionFrames(const VobuVideo& video, uint32_t frames,
   return step - std::min(step, frames);
 }
 
-void VideoTimeline::CheckLength(uint32_t frames, bool endsVideo, const VobuLog& log) const {
-  const uint32_t maxFrames = m_frame.FramesCovering(endsVideo ? kMaxLastVobuTicks : kMaxVobuTicks);
-  if (frames < m_minFrames || frames > maxFrames) {
-    log.Printf("frames out of range [%u, %u] (nFrameCount = %u)\n", m_minFrames, maxFrames, frames);
+void VideoTimeline::CheckLength(const VobuTimes& times, const VobuLog& log) const {
+  const uint32_t maxFrames =
+      m_frame.FramesCovering(times.endsVideo ? kMaxLastVobuTicks : kMaxVobuTicks);
+  if (times.frames < m_minFrames || times.frames > maxFrames) {
+    log.Printf("frames out of range [%u, %u] (nFrameCount = %u)\n", m_minFrames, maxFrames,
+               times.frames);
   }
 }
 

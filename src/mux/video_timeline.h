@@ -36,6 +36,7 @@ struct VobuTimes {
   uint32_t endPts = 0;  // differs from the next start only in a closing VOBU
   std::optional<uint32_t> sequenceEndPts = std::nullopt;
   uint32_t tableFrames = 0;  // its length at 25 or 30 frames a second
+  uint32_t frames = 0;       // its length at the rate of the video
 
   bool extended = false;      // its last picture stays on
   bool endsVideo = false;     // nothing is left to show
@@ -60,11 +61,12 @@ class VideoTimeline {
   void AnchorSource(std::optional<uint32_t> sourcePts);
   /// Takes the frames by which it prolongs the video out of `control`.
   VobuTimes Advance(const VobuVideo& video, VobControl& control, const VobuLog& log);
+  /// Logs a VOBU that is shorter or longer than a VOBU may be; it is still written.
+  void CheckLength(const VobuTimes& times, const VobuLog& log) const;
 
  private:
   void FollowSource(uint32_t nextSourcePts, uint32_t* fields, VobuTimes* times, const VobuLog& log);
   uint32_t ExtensionFrames(const VobuVideo& video, uint32_t frames, uint32_t framesLeft);
-  void CheckLength(uint32_t frames, bool endsVideo, const VobuLog& log) const;
 
   FrameDuration m_frame;
   FrameDuration m_tableFrame;

@@ -111,6 +111,23 @@ TEST(MainVideo, GrowsItsBuffersForALargeGopAndLogsThatItComesLate) {
   }
 }
 
+/// A GOP of 40 large pictures grows the packet buffer while it is packed, and the VOBU buffer while
+/// it is scheduled; each length is noted after that.
+TEST(MainVideo, NotesAVobuThatIsTooLongAfterPackingAndSchedulingIt) {
+  MuxRig rig;
+  ASSERT_OK(rig.Build(Mpeg2Stream("SGI" + std::string(39, 'P'), 30000)));
+  const std::string log = rig.log.Text();
+  const auto at = [&](const std::string& line) {
+    const size_t position = log.find(line);
+    EXPECT_NE(position, std::string::npos) << line;
+    return position;
+  };
+  EXPECT_LT(at("CSuperMux: packet buffer reallocate"),
+            at("vobu 0: number of frames in a GOP exceeds 18 (nFrameCount = 40)\n"));
+  EXPECT_LT(at("CSuperMux: vobu buffer reallocate"),
+            at("vobu 0: frames out of range [12, 36] (nFrameCount = 40)\n"));
+}
+
 TEST(MainVideo, RefusesWhatCannotBeCutIntoVobus) {
   Bytes lateHeader(0x100000, 0x55);
   const Bytes video = Mpeg2Stream("SGI");

@@ -140,10 +140,6 @@ HRESULT MainVideo::CheckGop(const Gop& gop) {
       log.Printf("frame type error %d\n", static_cast<int>(picture.type));
     }
   }
-  if (const uint32_t fields = m_timeline.ToTableFrames(FieldsOf(gop.pictures));
-      fields > kMaxGopFields) {
-    log.Printf("number of frames in a GOP exceeds 18 (nFrameCount = %u)\n", fields / 2);
-  }
   const auto firstI = std::ranges::find(gop.pictures, PictureType::kI, &CodedPicture::type);
   if (const int32_t order = OrderOf({firstI, gop.pictures.end()});
       order < 0 || order > kMaxReorderFields) {
@@ -164,7 +160,14 @@ HRESULT MainVideo::Pack(const Gop& gop, uint32_t startPts, PackedGop* packed) {
   }
   CHeapBlock& buffer = m_lentBuffer ? *m_lentBuffer : m_ownBuffer;
   if (buffer.size() < kVobuBufferBytes) RETURN_IF_FAILED(buffer.Alloc(kVobuBufferBytes));
-  return m_packetiser.PacketiseGop(gop, m_stamped, true, buffer, packed);
+  RETURN_IF_FAILED(m_packetiser.PacketiseGop(gop, m_stamped, true, buffer, packed));
+  // Too long a GOP is still used; it is noted once it is packed.
+  if (const uint32_t gopFields = m_timeline.ToTableFrames(FieldsOf(gop.pictures));
+      gopFields > kMaxGopFields) {
+    m_state.Log().Printf("number of frames in a GOP exceeds 18 (nFrameCount = %u)\n",
+                         gopFields / 2);
+  }
+  return S_OK;
 }
 
 }  // namespace orvalt
