@@ -285,6 +285,31 @@ TEST(AudioSource, FindsFramesInWrappedAndDamagedSources) {
   }
 }
 
+TEST(AudioSource, SaysThatARepeatedSourceHasNoTimeLineOnceItsFirstFrameIsFound) {
+  const struct {
+    uint32_t type;
+    Bytes source;
+    bool hdDvd;
+    const char* log;
+  } cases[] = {
+      {ZAUDIO_AC3, Ac3(), true,
+       "Info: CAudAC3::AC3 stream used in HD (bsid = 8), switch to DD+ stream_id\n"
+       "CAudAC3: src_pts turned off because nRepeat is 1\n"},
+      {ZAUDIO_AC3, Bytes(3000), false, "*Error: CAudAC3::Init cannot find AC3/DD+ sync word\n"},
+      {ZAUDIO_WAV, Wav(2, 48000, 16, Bytes(320)), false,
+       "CAudLPCM: src_pts turned off because source is not in MPEG stream\n"},
+  };
+  for (const auto& [type, source, hdDvd, log] : cases) {
+    SCOPED_TRACE(log);
+    const LogCapture capture;
+    Audio audio(type, source, {.hdDvd = hdDvd, .useSourcePts = true, .repeats = 1});
+    EXPECT_THAT(
+        capture.Text(),
+        testing::StartsWith(std::string("CAudioMuxSource::Init() AudioRepeatCount = 1\n") + log));
+    EXPECT_EQ(capture.Text().find("nRepeat"), capture.Text().rfind("nRepeat")) << "at most once";
+  }
+}
+
 TEST(AudioSource, RefusesUnusableSources) {
   const Bytes wav = Wav(2, 48000, 16, Bytes(320));
   Bytes largeBext = Slice(wav, 0, 12);

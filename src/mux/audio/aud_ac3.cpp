@@ -35,6 +35,7 @@ HRESULT CAudAC3::Prepare(Packing* packing) {
 
   const auto header = HeaderOf(bytes.subspan(start));
   ChooseSubStreamId(Ac3Bsid(header));
+  IgnoreSourcePtsForRepeats();
   *packing = {.subStreamHeaderBytes = kFramePointerBytes};
   return m_ddPlus ? PrepareDdPlus(header, packing) : PrepareAc3(header, packing);
 }

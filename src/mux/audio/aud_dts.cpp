@@ -49,6 +49,7 @@ HRESULT CAudDTS::Prepare(Packing* packing) {
   RETURN_IF_FAILED(m_bursts ? ExamineBursts(start, &header)
                             : ExamineFrames(start.subspan(prefix), cptl, &header));
   if (header.sampleRate == 0 || header.samplesPerFrame == 0) return FailUnrecognised();
+  IgnoreSourcePtsForRepeats();
 
   const uint64_t frameTicks =
       uint64_t{header.samplesPerFrame} * kTicksPerSecond / header.sampleRate;

@@ -111,6 +111,7 @@ HRESULT CAudLPCM::Prepare(Packing* packing) {
   const bool hasHeader =
       source && (source->nForm == ZLPCM_FORM_DVD || source->nForm == ZLPCM_FORM_HDDVD);
   RETURN_IF_FAILED(hasHeader ? TakeSourceHeader(*source) : TakeFileHeader());
+  IgnoreSourcePtsForRepeats();
 
   const uint32_t framesPerSecond = m_options.hdDvd ? kHdDvdFramesPerSecond : kDvdFramesPerSecond;
   const size_t frameSamples = size_t{m_format.sampleRate / framesPerSecond} * m_format.channels;

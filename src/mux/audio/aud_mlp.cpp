@@ -27,6 +27,7 @@ HRESULT CAudMLP::Prepare(Packing* packing) {
   RETURN_IF_FAILED(m_input.Peek(kProbeBytes, &first));
   MlpMajorSync sync;
   RETURN_IF_FAILED(sync.Parse(first));
+  IgnoreSourcePtsForRepeats();
   m_sampleRate = sync.sampleRate1;
   if (m_sampleRate == 0) {
     return Fail(ORV_E_AUDIO_UNUSABLE, "*Error: CAudMLP::Init sample rate of 0 is not supported\n");

@@ -42,6 +42,7 @@ HRESULT CAudMPEG::Prepare(Packing* packing) {
                 "*Error: CAudMPEG::Init not able to find MPEG audio sync word\n");
   }
   m_firstHeader = WordAt(bytes, *start);
+  IgnoreSourcePtsForRepeats();
   const MpegAudioHeader header = MpegAudioHeader::Parse(m_firstHeader);
   if (header.layer != 2) {
     return Fail(ORV_E_AUDIO_UNUSABLE,

@@ -44,7 +44,6 @@ std::unique_ptr<CAudPackStream> CAudPackStream::Create(uint32_t audioType, IMedi
 
 HRESULT CAudPackStream::Init(uint32_t repeatCount) {
   m_repeatsLeft = repeatCount;
-  if (repeatCount > 0) IgnoreSourcePts(Format("because nRepeat is %u", repeatCount).c_str());
   m_input.SetPrefix(0);
   RETURN_IF_FAILED(m_input.Restart());
   RETURN_IF_FAILED(Prepare(&m_packing));
@@ -176,6 +175,10 @@ HRESULT CAudPackStream::ReadTimedFrame() {
     if (sourcePts != ZPTS_NONE && sourcePts != m_lastSourcePts) FollowSourcePts(sourcePts);
   }
   return S_OK;
+}
+
+void CAudPackStream::IgnoreSourcePtsForRepeats() {
+  if (m_repeatsLeft > 0) IgnoreSourcePts(Format("because nRepeat is %u", m_repeatsLeft).c_str());
 }
 
 HRESULT CAudPackStream::GetSourcePts(uint32_t* pts) {

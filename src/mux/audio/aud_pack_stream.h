@@ -97,6 +97,9 @@ class CAudPackStream {
 
   /// Stops following the source's time stamps; `why` ends the line that says so.
   void IgnoreSourcePts(const char* why);
+  /// A source that is played more than once has no one time line. Each reader calls this once it
+  /// has found the first frame, before it checks the frame's values.
+  void IgnoreSourcePtsForRepeats();
   /// Reads a frame of fixed size, skipping bytes until its first four satisfy `isHeader`.
   [[nodiscard]] HRESULT ReadSyncedFrame(std::vector<uint8_t>& frame, size_t frameBytes,
                                         const std::function<bool(uint32_t)>& isHeader);
