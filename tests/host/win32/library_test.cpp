@@ -18,16 +18,36 @@ struct RegisteredClass {
   std::string prefix;
   std::string name;
   bool programmable;
+  std::vector<IID> interfaces;  // that it answers, besides IUnknown
 };
 
+const std::vector<IID> kVideoCdInterfaces = {IID_IZvcdAuthor,  IID_IZvcdAuthor2,
+                                             IID_IZvcdAuthor3, IID_IZvcdAuthor4,
+                                             IID_IZvcdAuthor5, IID_IZcopyrightFile};
+
+/// In the order of the object map.
 const RegisteredClass kClasses[] = {
-    {CLSID_ZdvdVideo, "Orvalt2", "ZdvdVideo", false},
-    {CLSID_ZvcdVideo, "Orvalt2", "ZvcdVideo", false},
-    {CLSID_ZsvdVideo, "Orvalt2", "ZsvdVideo", false},
-    {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false},
-    {CLSID_QVXArchivedData, "Orvalt", "QVXArchivedData", true},
-    {CLSID_QVXMpegEncoder, "Orvalt", "QVXMpegEncoder", true},
-    {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true},
+    {CLSID_ZdvdVideo,
+     "Orvalt2",
+     "ZdvdVideo",
+     false,
+     {IID_IZdvdVobMux, IID_IZdvdAuthor, IID_IZdvdAuthor2, IID_IZdvdAuthor3, IID_IZdvdAuthor4,
+      IID_IZdvdAuthor5, IID_IZdvdImageMaker, IID_IZdvdImageItems2, IID_IZdvdImage, IID_IZdvdImage2,
+      IID_IZdvdAuthorPlace, IID_IZcopyrightFile, IID_IZdvdAuthorEx, IID_IZdvdAuthorEx2,
+      IID_IZdvdAuthorEx3, IID_IZhdAdvanced}},
+    {CLSID_ZvcdVideo, "Orvalt2", "ZvcdVideo", false, kVideoCdInterfaces},
+    {CLSID_ZsvdVideo, "Orvalt2", "ZsvdVideo", false, kVideoCdInterfaces},
+    {CLSID_ZmpgInfo, "Orvalt2", "ZmpgInfo", false, {IID_IZmpgInfoQuery, IID_IZmpgInfoQueryEx}},
+    {CLSID_ZdcdDataCd, "Orvalt", "ZdcdDataCd", false, {IID_IZdcdDataCdApi}},
+    {CLSID_QVXDVDStream, "Orvalt", "QVXDVDStream", true, {IID_IQVXDVDStreamApi}},
+    {CLSID_QVXArchivedData, "Orvalt", "QVXArchivedData", true, {IID_IQVXArchivedDataApi}},
+    // It aggregates the free-threaded marshaler.
+    {CLSID_QVXMpegEncoder,
+     "Orvalt",
+     "QVXMpegEncoder",
+     true,
+     {IID_IQVXMpegEncoderApi, IID_IMarshal}},
+    {CLSID_IZXShareLog, "Orvalt", "IZXShareLog", true, {IID_IZXShareLogApi}},
 };
 
 /// A text value under HKEY_CLASSES_ROOT.
@@ -73,7 +93,7 @@ TEST(Dll, CarriesItsVersionAndName) {
 }
 
 TEST(Dll, EveryClassIsRegisteredAndCreatedByItsProgId) {
-  for (const auto& [clsid, prefix, name, programmable] : kClasses) {
+  for (const auto& [clsid, prefix, name, programmable, interfaces] : kClasses) {
     SCOPED_TRACE(name);
     const std::string progId = prefix + "." + name;
     const std::string key = "CLSID\\" + GuidText(clsid);
@@ -109,6 +129,28 @@ TEST(Dll, StaysLoadedWhileAHostHoldsAClassFactory) {
   factory.Reset();
   CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_FALSE(GetModuleHandleA("Orvalt.dll"));
+}
+
+TEST(Dll, EveryClassAnswersItsOwnInterfacesAndNoOther) {
+  // Those of every class, and those that the host implements or is handed.
+  std::vector<IID> known = {IID_IByteStream,    IID_ISeqRead,       IID_IMediaStream,
+                            IID_IDiscDirectory, IID_IZprogressSink, IID_IZXShareLogSink,
+                            IID_IPhotoSet,      IID_ISubPicStream};
+  for (const RegisteredClass& registered : kClasses) {
+    known.insert(known.end(), registered.interfaces.begin(), registered.interfaces.end());
+  }
+  for (const RegisteredClass& registered : kClasses) {
+    SCOPED_TRACE(registered.name);
+    const ComPtr<IUnknown> object = Create<IUnknown>(registered.clsid);
+    ASSERT_TRUE(object);
+    for (const IID& iid : known) {
+      ComPtr<IUnknown> answer;
+      const bool own = std::ranges::count(registered.interfaces, iid) > 0;
+      EXPECT_RESULT(object->QueryInterface(iid, answer.PutVoid()), own ? S_OK : E_NOINTERFACE)
+          << GuidText(iid);
+      EXPECT_EQ(static_cast<bool>(answer), own) << GuidText(iid);
+    }
+  }
 }
 
 TEST(Dll, TheTypeLibraryNamesEveryClassWithAnInterfaceThatIsNeverAnswered) {
