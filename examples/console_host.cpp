@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -84,15 +85,134 @@ class ErrorLog final : public LongLived<IZXShareLogSink> {
   std::string& m_lines;
 };
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+const char* KindName(ZMPEG_STREAM_KIND kind) {
+  switch (kind) {
+    case ZKIND_MPEG1_PROGRAM:
+      return "an MPEG-1 system stream";
+    case ZKIND_MPEG2_PROGRAM:
+      return "an MPEG-2 program stream";
+    case ZKIND_TRANSPORT:
+      return "a transport stream";
+    default:
+      return "an elementary stream";
+  }
+}
+
+std::string VideoOf(const MpegFileInfo& info) {
+  constexpr const char* kCodings[] = {"", "MPEG-1", "MPEG-2", "H.264", "VC-1"};
+  constexpr const char* kShapes[] = {"", "square pixels", "4:3", "16:9"};
+  std::string text =
+      std::string(kCodings[info.nVideoType % std::size(kCodings)]) + ", " +
+      std::to_string(info.nWidth) + " x " + std::to_string(info.nHeight) + ", " +
+      (info.nFrameRate ? Number(info.nFrameRate / 1000.0) + " frames/s" : "an unusual frame rate");
+  if (info.nAspect > 0 && info.nAspect < std::size(kShapes)) {
+    text += ", " + std::string(kShapes[info.nAspect]);
+  }
+  if (info.nVideoBitRate) text += ", " + std::to_string(info.nVideoBitRate / 1000) + " kbit/s";
+  return text;
+}
+
+std::string AudioOf(const MpegAudioInfo& audio) {
+  std::string text;
+  switch (audio.nType) {
+    case ZAUDIO_LPCM:
+      text = "LPCM";
+      break;
+    case ZAUDIO_MPEG:
+      text = "MPEG Layer " + std::string(audio.nLayer == 1   ? "I"
+                                         : audio.nLayer == 2 ? "II"
+                                                             : "III");
+      break;
+    case ZAUDIO_AC3:
+      text = "AC-3";
+      break;
+    case ZAUDIO_DTS:
+    case ZAUDIO_DTS_HD:
+      text = "DTS";
+      break;
+    case ZAUDIO_MLP:
+      text = "MLP";
+      break;
+    case ZAUDIO_EAC3:
+      text = "E-AC-3";
+      break;
+    case ZAUDIO_WAV:
+    case ZAUDIO_AIFF:
+      text = "PCM";
+      break;
+    default:
+      return "of a kind that the engine does not know";
+  }
+  text += ", " + Number(audio.nSampleRate / 1000.0) + " kHz, " + std::to_string(audio.nChannels) +
+          (audio.nChannels == 1 ? " channel" : " channels");
+  if (audio.nBitRate) text += ", " + std::to_string(audio.nBitRate / 1000) + " kbit/s";
+  return text;
+}
+
+std::string Verdict(uint32_t flags, const DiscNeeds& disc) {
+  if (flags & disc.meets) return "fit for " + std::string(disc.name);
+  if (flags & disc.accepted) {
+    return "taken, although it is off the standard of " + std::string(disc.name);
+  }
+  return "not fit for " + std::string(disc.name);
+}
+
+/// What the file holds, a line for each stream, and how each fits the disc.
+std::string DescribeFit(const std::string& path, const DiscNeeds& disc) {
+  const MpegFileInfo info = DescribeFile(path);
+  const uint32_t audioCount = std::min(info.nNumAudio, ZMPEG_MAX_AUDIO);
+  if (info.nVideoType == ZVIDEO_NONE && audioCount == 0) {
+    return path + " holds nothing that the engine knows\n";
+  }
+  std::string text = path + " is " + KindName(info.nStreamKind) + ":\n";
+  if (info.nVideoType != ZVIDEO_NONE) {
+    text += "  video: " + VideoOf(info) + "; " + Verdict(info.nVideoFlags, disc) + "\n";
+  }
+  for (uint32_t i = 0; i < audioCount; ++i) {
+    text +=
+        "  audio: " + AudioOf(info.audio[i]) + "; " + Verdict(info.audio[i].nFlags, disc) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
-void Check(HRESULT result, const std::string& doing) {
+void Check(HRESULT result, const std::string& doing, const std::string& more) {
   if (SUCCEEDED(result)) return;
   const orvalt::ResultInfo info = orvalt::DescribeResult(result);
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
   throw std::runtime_error("failed to " + doing + ": " + info.meaning + " (" + info.name + ", " +
-                           code + ")");
+                           code + ")" + (more.empty() ? "" : "\n" + more));
+}
+
+MpegFileInfo DescribeFile(const std::string& path) {
+  MpegFileInfo info = {};
+  const auto describer = Create<IZmpgInfoQueryEx>(CLSID_ZmpgInfo);
+  Check(describer->GetInfoFromFileEx(path.c_str(), 0, &info), "describe " + path);
+  return info;
+}
+
+void CheckSources(HRESULT result, const std::string& doing, const std::vector<std::string>& sources,
+                  const DiscNeeds& disc) {
+  if (result != ORV_E_VIDEO_UNUSABLE && result != ORV_E_AUDIO_UNUSABLE) {
+    Check(result, doing);
+    return;
+  }
+  std::string more;
+  for (const std::string& source : sources) more += DescribeFit(source, disc);
+  Check(result, doing, more + Capitalised(disc.name) + " needs " + disc.needs + ".");
 }
 
 std::string TakeOption(Arguments& arguments, const std::string& name) {

@@ -9,8 +9,9 @@
 /// Thrown for a command line that makes no sense; the usage text is printed.
 struct UsageError {};
 
-/// Ends the job when `result` is a failure. `doing` completes the words "failed to".
-void Check(HRESULT result, const std::string& doing);
+/// Ends the job when `result` is a failure. `doing` completes the words "failed to"; `more`, when
+/// given, follows on lines of its own.
+void Check(HRESULT result, const std::string& doing, const std::string& more = {});
 
 template <class Interface>
 orvalt::ComPtr<Interface> Create(REFCLSID clsid) {
@@ -30,6 +31,22 @@ class LongLived : public Interface {
   ULONG ORVALT_CALL AddRef() override { return 2; }
   ULONG ORVALT_CALL Release() override { return 1; }
 };
+
+/// What ZmpgInfo finds in a file; zeros when it recognises nothing.
+MpegFileInfo DescribeFile(const std::string& path);
+
+/// What a disc asks of its sources, in the fitness flags of ZmpgInfo.
+struct DiscNeeds {
+  const char* name;   // as in "a Video CD"
+  uint32_t meets;     // the ZMPEG_FITNESS of a stream that meets the disc's standard
+  uint32_t accepted;  // those of one that the engine takes, although it is off the standard
+  const char* needs;  // the standard, in words
+};
+
+/// As Check, for a call that was handed the files `sources`. When it found a source unfit for the
+/// disc, the report also tells what each source holds and what the disc needs.
+void CheckSources(HRESULT result, const std::string& doing, const std::vector<std::string>& sources,
+                  const DiscNeeds& disc);
 
 using Arguments = std::vector<std::string>;
 

@@ -12,6 +12,15 @@ constexpr char kUsage[] =
     "Writes a raw CD-XA image: of the files and folders, or with one track for each VIDEO, played\n"
     "in turn. With --audio every track takes its sound from that MPEG Layer II file.\n";
 
+constexpr DiscNeeds kVideoCd = {
+    "a Video CD", ZFIT_VCD, ZFIT_VCD_ACCEPTED,
+    "MPEG-1 video of 352 x 240 at 29.97 frames/s or 352 x 288 at 25, of at most 1152 kbit/s, and "
+    "MPEG Layer II sound at 44.1 kHz and 224 kbit/s"};
+constexpr DiscNeeds kSuperVideoCd = {
+    "a Super Video CD", ZFIT_SVCD, ZFIT_SVCD_ACCEPTED,
+    "MPEG-2 video of 480 x 480 at 29.97 frames/s or 480 x 576 at 25, and MPEG Layer II sound at "
+    "44.1 kHz and 64 to 384 kbit/s"};
+
 void AddToRoot(IDiscDirectory& root, const std::string& name) {
   std::filesystem::path path = std::filesystem::absolute(name).lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
@@ -31,8 +40,8 @@ void MakeDataCd(const std::string& image, const Arguments& sources, IZprogressSi
   Check(cd->BuildImage(ZCD_BUILD_JOLIET, 0, image.c_str(), "DATA", progress), "write " + image);
 }
 
-void MakeVideoCd(REFCLSID clsid, const std::string& image, const Arguments& videos,
-                 const std::string& audio, IZprogressSink* progress) {
+void MakeVideoCd(REFCLSID clsid, const DiscNeeds& disc, const std::string& image,
+                 const Arguments& videos, const std::string& audio, IZprogressSink* progress) {
   const auto cd = Create<IZvcdAuthor>(clsid);
   Check(cd->NewProject(), "start a project");
   const auto titles = static_cast<int32_t>(videos.size());
@@ -47,7 +56,8 @@ void MakeVideoCd(REFCLSID clsid, const std::string& image, const Arguments& vide
                               .nNumEntries = 1,
                               .pEntries = &entry,
                               .pszAudioFile = audio.empty() ? nullptr : audio.c_str()};
-    Check(cd->AddTitle(&title), "add " + video);
+    CheckSources(cd->AddTitle(&title), "add " + video,
+                 audio.empty() ? Arguments{video} : Arguments{video, audio}, disc);
   }
   Check(cd->BuildImage(0, image.c_str(), "VIDEOCD", progress), "write " + image);
 }
@@ -60,8 +70,10 @@ void MakeCd(Arguments arguments, IZprogressSink* progress) {
   const Arguments sources(arguments.begin() + 2, arguments.end());
   if (kind == "data" && audio.empty()) {
     MakeDataCd(image, sources, progress);
-  } else if (kind == "vcd" || kind == "svcd") {
-    MakeVideoCd(kind == "vcd" ? CLSID_ZvcdVideo : CLSID_ZsvdVideo, image, sources, audio, progress);
+  } else if (kind == "vcd") {
+    MakeVideoCd(CLSID_ZvcdVideo, kVideoCd, image, sources, audio, progress);
+  } else if (kind == "svcd") {
+    MakeVideoCd(CLSID_ZsvdVideo, kSuperVideoCd, image, sources, audio, progress);
   } else {
     throw UsageError();
   }

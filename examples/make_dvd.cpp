@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 #include "console_host.h"
 
@@ -12,9 +13,15 @@ namespace {
 constexpr char kUsage[] = R"(Usage: make-dvd [--audio FILE] [--menu BMP] OUT_DIR VIDEO...
 Writes OUT_DIR/VIDEO_TS with a title for each VIDEO, an MPEG-2 stream fit for DVD-Video.
   --audio FILE  the sound of every title (AC-3, MP2, DTS or WAV), in place of the video's own
-  --menu BMP    a 24-bit picture, 720 x 480 for NTSC or 720 x 576 for PAL. The disc starts with it
-                and a button for each title; without it the titles play one after the other.
+  --menu BMP    a 24-bit picture, 720 x 480 for NTSC titles or 720 x 576 for PAL ones. The disc
+                starts with it and a button for each title; without it the titles play one after
+                the other.
 )";
+
+constexpr DiscNeeds kDvdVideo = {"a DVD-Video", ZFIT_DVD, ZFIT_DVD_TOLERATED | ZFIT_DVD_ACCEPTED,
+                                 "MPEG-2 video of 720, 704 or 352 x 480 at 29.97 frames/s or x 576 "
+                                 "at 25, of at most 9800 kbit/s, "
+                                 "and AC-3, MPEG Layer II, DTS or PCM sound at 48 kHz"};
 
 // Navigation commands. A title cannot jump to another title set, so it calls a menu that does.
 ZDVD_COMMAND JumpToTitle(uint8_t title) { return {{0x30, 0x02, 0, 0, 0, title}}; }
@@ -34,6 +41,7 @@ class Picture final : public LongLived<IByteStream> {
     Check(fits ? S_OK : ORV_E_BITMAP_FORMAT, "use " + path);
   }
 
+  bool IsPal() const { return Height() == 576; }
   uint32_t Height() const {
     return static_cast<uint32_t>((std::max(m_bytes.size(), kHeaderBytes) - kHeaderBytes) /
                                  kRowBytes);
@@ -74,8 +82,21 @@ class Picture final : public LongLived<IByteStream> {
 /// the current button up: white is background, black is pattern.
 class Menu {
  public:
-  explicit Menu(const std::string& path) : m_picture(path), m_mask(m_picture) {
+  explicit Menu(const std::string& path) : m_path(path), m_picture(path), m_mask(m_picture) {
     m_mask.Fill(0, 0, Picture::kWidth, m_mask.Height(), kWhite);
+  }
+
+  /// A player shows the menu or the title wrongly unless both are of one TV standard.
+  void CheckStandardOf(const std::string& video) const {
+    const MpegFileInfo info = DescribeFile(video);
+    if (info.nVideoType == ZVIDEO_NONE) return;  // adding the title says why
+    const bool isPal = info.nFrameRate == 25000 || info.nFrameRate == 50000;
+    if (isPal == m_picture.IsPal()) return;
+    throw std::runtime_error(
+        "failed to use " + m_path + " as the menu: it is " + std::to_string(Picture::kWidth) +
+        " x " + std::to_string(m_picture.Height()) + ", for " +
+        (m_picture.IsPal() ? "PAL" : "NTSC") + ", but " + video + " is " +
+        (isPal ? "PAL" : "NTSC") + " video; a menu and its titles must share their TV standard");
   }
 
   void AddTo(IZdvdAuthor& author, uint32_t titles) {
@@ -139,6 +160,7 @@ class Menu {
     }
   }
 
+  std::string m_path;
   Picture m_picture;
   Picture m_mask;
 };
@@ -151,6 +173,10 @@ void MakeDvd(Arguments arguments, IZprogressSink* progress) {
   const auto titles = static_cast<uint32_t>(arguments.size() - 1);
 
   std::optional<Menu> menu;  // must outlive the project, which reads its pictures
+  if (!menuPicture.empty()) {
+    menu.emplace(menuPicture);
+    for (uint32_t number = 1; number <= titles; ++number) menu->CheckStandardOf(arguments[number]);
+  }
   const auto author = Create<IZdvdAuthor>(CLSID_ZdvdVideo);
   Check(author->NewProject(), "begin a project");
 
@@ -161,15 +187,17 @@ void MakeDvd(Arguments arguments, IZprogressSink* progress) {
                               .nNumPostCommands = menuPicture.empty() && number == titles ? 0U : 1U,
                               .pCommands = &atEnd,
                               .pszAudioFile = audio.empty() ? nullptr : audio.c_str()};
-    Check(author->AddTitleEx(&title, nullptr, nullptr),
-          "add " + arguments[number] + (audio.empty() ? "" : " with " + audio));
+    CheckSources(author->AddTitleEx(&title, nullptr, nullptr),
+                 "add " + arguments[number] + (audio.empty() ? "" : " with " + audio),
+                 audio.empty() ? Arguments{arguments[number]} : Arguments{arguments[number], audio},
+                 kDvdVideo);
     if (!menuPicture.empty()) continue;
     const ZDVD_COMMAND play = JumpToTitle(number);
     const ZDVD_MENU relay = {
         .nNumPreCommands = 1, .pCommands = &play, .nLanguage = orvalt::LetterCode("en")};
     Check(author->AddVmgMenu(&relay, nullptr), "chain the titles");
   }
-  if (!menuPicture.empty()) menu.emplace(menuPicture).AddTo(*author, titles);
+  if (menu) menu->AddTo(*author, titles);
 
   const ZDVD_COMMAND start = JumpToMenu(1);
   Check(author->SetFirstPlayCommands(1, &start), "set the first command");

@@ -57,5 +57,30 @@ TEST(MakeDvd, SaysWhyItFails) {
   EXPECT_THAT(MustRun(ExampleCommand("make-dvd") + " --help"), HasSubstr("Usage: make-dvd"));
 }
 
+TEST(MakeDvd, SaysWhatASourceIsAndWhatTheDiscNeeds) {
+  const TempFolder folder;
+  const std::string sound = Tone("mp2", 2, "-ar 44100");
+  const auto [status, output] =
+      RunCommand(MakeDvdCommand("--audio " + Quote(sound), folder / "disc"));
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(output, HasSubstr("ORV_E_AUDIO_UNUSABLE"));
+  EXPECT_THAT(output, HasSubstr("video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; fit "
+                                "for a DVD-Video\n"));
+  EXPECT_THAT(output, HasSubstr(sound + " is an elementary stream:\n  audio: MPEG Layer II, 44.1 "
+                                        "kHz, 2 channels, 384 kbit/s; not fit for a DVD-Video\n"));
+  EXPECT_THAT(output, HasSubstr("A DVD-Video needs MPEG-2 video"));
+}
+
+TEST(MakeDvd, RefusesAMenuOfTheOtherTvStandard) {
+  const TempFolder folder;
+  const auto [status, output] =
+      RunCommand(MakeDvdCommand("--menu " + Quote(SmoothBmp(720, 576)), folder / "disc"));
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(output, HasSubstr("as the menu: it is 720 x 576, for PAL, but "));
+  EXPECT_THAT(output,
+              HasSubstr(" is NTSC video; a menu and its titles must share their TV standard"));
+  EXPECT_FALSE(Exists(folder / "disc"));
+}
+
 }  // namespace
 }  // namespace orvalt::test

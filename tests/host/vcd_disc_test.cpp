@@ -251,6 +251,24 @@ TEST(VcdImage, IsMadeByTheExampleHost) {
       SameBytes(CdPacks::OfTitle(CdImage(image), 1).Elementary(0xC0), LoadBytes(CdAudio())));
 }
 
+TEST(VcdImage, TheExampleHostSaysWhatASourceIsAndWhatTheDiscNeeds) {
+  const TempFolder folder;
+  const std::string dvdStream =
+      MakeMedia("ntsc-dvd.mpg",
+                "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=1 -f lavfi -i sine=d=1 -ac 2 "
+                "-threads 1 -aspect 4:3 -target ntsc-dvd");
+  const auto [status, output] = RunCommand(ExampleCommand("make-cd") + " vcd " +
+                                           Quote(folder / "disc.img") + " " + Quote(dvdStream));
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(output,
+              HasSubstr(dvdStream + " is an MPEG-2 program stream:\n"
+                                    "  video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; "
+                                    "taken, although it is off the standard of a Video CD\n"
+                                    "  audio: AC-3, 48 kHz, 2 channels, 448 kbit/s; not fit for a "
+                                    "Video CD\n"
+                                    "A Video CD needs MPEG-1 video of 352 x 240"));
+}
+
 TEST(VcdImage, NeedsAProjectAndSparesItsSources) {
   const auto author = Create<IZvcdAuthor>(CLSID_ZvcdVideo);
   IDiscDirectory* root = nullptr;
