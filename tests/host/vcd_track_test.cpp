@@ -216,13 +216,12 @@ TEST(VcdTrack, TakesATrackBackAsCdxaFileOrWithShortAudioPacks) {
 }
 
 TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {
-  const std::string first = CdAudio();
+  const std::string ready = CdStream(CdKind::kVcd);
   const std::string second = Tone("mp2", 2, "-ar 44100 -b:a 224k -af volume=0.5");
-  const std::string stream = MakeMedia(
-      "two-audio.mpg", "-i " + Quote(CdVideo(CdKind::kVcd, Tv::kNtsc)) + " -i " + Quote(first) +
-                           " -i " + Quote(second) + " -map 0 -map 1 -map 2 -c copy -f mpeg");
-  VcdHost host(CdKind::kVcd);
-  host.untimedTitles = {1, 2};  // the copied video is stamped as if it had no B pictures
+  const std::string stream =
+      MakeMedia("two-audio.mpg", "-i " + Quote(ready) + " -i " + Quote(second) +
+                                     " -map 0:v -map 0:a -map 1:a -c copy -f mpeg");
+  const VcdHost host(CdKind::kVcd);
   const std::string names = stream + '\0';
   const ZVCD_ENTRY entry = EntryAt(0);
   for (const uint8_t chosen : {0, 1}) {
@@ -234,7 +233,8 @@ TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {
     ASSERT_OK(host->AddTitle(&title));
   }
   const CdImage image = host.Build();
-  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 1).Elementary(kAudio), LoadBytes(first)));
+  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 1).Elementary(kAudio),
+                        Extract(ready, "-map 0:a -c copy -f mp2")));
   EXPECT_TRUE(SameBytes(CdPacks::OfTitle(image, 2).Elementary(kAudio), LoadBytes(second)));
 }
 
