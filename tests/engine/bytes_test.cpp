@@ -65,6 +65,18 @@ TEST(HeapBlock, ZeroFillsAndReportsAFailedAllocation) {
   EXPECT_TRUE(SameBytes(block, Bytes{0, 0}));
 }
 
+TEST(IoAllocator, StartsBlocksOfAPageOrMoreOnAPageBoundary) {
+  const auto offset = [](const void* block) {
+    return reinterpret_cast<uintptr_t>(block) % kPageBytes;
+  };
+  for (const size_t bytes : {kPageBytes, 3 * kPageBytes + 16, size_t{1} << 20}) {
+    CHeapBlock block;
+    ASSERT_OK(block.Alloc(bytes));
+    EXPECT_EQ(offset(block.data()), 0U) << bytes;
+    EXPECT_EQ(offset(NewIoBlock(bytes).get()), 0U) << bytes;
+  }
+}
+
 TEST(WideStr, TellsUnsetFromEmpty) {
   CWideStr text;
   EXPECT_TRUE(text.Equals(nullptr) && text.Less(ORVALT_WIDE("")) && !text.Equals(ORVALT_WIDE("")));

@@ -16,8 +16,19 @@ bool Strikes(FaultKind event) { return t_fault && t_fault->Strikes(event); }
 
 void* Allocate(size_t size) { return Strikes(FaultKind::kAllocation) ? nullptr : malloc(size); }
 
+void* AllocateAligned(size_t size, std::align_val_t alignment) {
+  const auto bytes = static_cast<size_t>(alignment);
+  return Strikes(FaultKind::kAllocation) ? nullptr
+                                         : aligned_alloc(bytes, (size + bytes - 1) / bytes * bytes);
+}
+
 void* AllocateOrThrow(size_t size) {
   if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
+
+void* AllocateAlignedOrThrow(size_t size, std::align_val_t alignment) {
+  if (void* block = AllocateAligned(size, alignment)) return block;
   throw std::bad_alloc();
 }
 
@@ -36,6 +47,8 @@ JobOutcome RunInjected(const Job& job, Fault& fault) {
 }  // namespace orvalt::test
 
 using orvalt::test::Allocate;
+using orvalt::test::AllocateAligned;
+using orvalt::test::AllocateAlignedOrThrow;
 using orvalt::test::AllocateOrThrow;
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
@@ -46,6 +59,23 @@ void operator delete(void* block) noexcept { free(block); }
 void operator delete[](void* block) noexcept { free(block); }
 void operator delete(void* block, size_t) noexcept { free(block); }
 void operator delete[](void* block, size_t) noexcept { free(block); }
+
+void* operator new(size_t size, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(size, alignment);
+}
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
+void operator delete(void* block, std::align_val_t) noexcept { free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { free(block); }
 
 // Takes the place of libpng's, which would call malloc.
 png_structp png_create_read_struct(png_const_charp version, png_voidp context,

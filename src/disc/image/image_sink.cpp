@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "disc/tree/source_files.h"
+#include "engine/io/buffers.h"
 #include "engine/io/field_writer.h"
 #include "orvalt/dvd_image.h"
 
@@ -50,7 +51,7 @@ class CRawImageSink final : public CImageSink {
   static constexpr uint32_t kCopySectors = kImageSectorsPerReport / 2;
 
   CSeqReadFile m_source;
-  std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kCopySectors * kSectorBytes);
+  IoVector<uint8_t> m_buffer = IoVector<uint8_t>(kCopySectors * kSectorBytes);
 };
 
 /// Writes a description of the image: runs of zeros, sectors given inline and the paths of files.

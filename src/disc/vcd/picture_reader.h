@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/buffers.h"
 #include "streams/container/media_stream.h"
 #include "streams/video/mpeg_video.h"
 
@@ -64,7 +65,7 @@ class PictureReader {
   bool m_sourceEnded = false;
   std::vector<uint8_t> m_sequenceHeaders;
 
-  std::vector<uint8_t> m_buffer;
+  IoVector<uint8_t> m_buffer;
   size_t m_taken = 0;
   size_t m_pictureEnd = 0;
   size_t m_filled = 0;

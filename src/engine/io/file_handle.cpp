@@ -152,7 +152,7 @@ void CFileHandle::Discard() {
 }
 
 HRESULT CFileHandle::AllocateBuffer() {
-  if (!m_buffer) m_buffer.reset(new (std::nothrow) uint8_t[kBufferBytes]);
+  if (!m_buffer) m_buffer = NewIoBlock(kBufferBytes);
   return m_buffer ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <span>
 
 #include "engine/com/result.h"
+#include "engine/io/buffers.h"
 #include "platform/file.h"
 
 namespace orvalt {
@@ -55,7 +55,7 @@ class CFileHandle {
   uint64_t m_systemPosition = 0;  // of the system's file pointer
   HRESULT m_writeFailure = S_OK;
 
-  std::unique_ptr<uint8_t[]> m_buffer;
+  IoBlock m_buffer;
   uint64_t m_bufferStart = 0;  // file position of the buffer's first byte
   size_t m_buffered = 0;
   bool m_dirty = false;    // the buffer holds bytes to write, not bytes read ahead

@@ -6,8 +6,9 @@
 
 namespace orvalt {
 
-CByteReader::CByteReader(CByteSource& source)
-    : m_source(source), m_buffer(std::make_unique_for_overwrite<uint8_t[]>(kCapacity)) {}
+CByteReader::CByteReader(CByteSource& source) : m_source(source), m_buffer(NewIoBlock(kCapacity)) {
+  if (!m_buffer) throw std::bad_alloc();
+}
 
 HRESULT CByteReader::Rewind() {
   m_unread = {};

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "engine/io/buffers.h"
 #include "streams/container/byte_source.h"
 
 namespace orvalt {
@@ -43,7 +42,7 @@ class CByteReader {
   void Refill();
 
   CByteSource& m_source;
-  std::unique_ptr<uint8_t[]> m_buffer;
+  IoBlock m_buffer;
   std::span<const uint8_t> m_unread;
   uint64_t m_fetched = 0;
   bool m_atEnd = false;
