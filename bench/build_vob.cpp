@@ -7,7 +7,7 @@ namespace {
 const Registration kBuildVob({
     .name = "vob",
     .title = "BuildVob, ten minutes with AC-3",
-    .maxRatio = 3,
+    .maxRatio = 1.3,
     .maxMebibytes = 16,
     .prepare =
         [] {

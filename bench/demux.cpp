@@ -27,7 +27,7 @@ void DemultiplexVideo(const Inputs& inputs, const std::string& output) {
 
 const Registration kJob({.name = "demux",
                          .title = "Demultiplex the video of a VOB",
-                         .maxRatio = 2.5,
+                         .maxRatio = 1.1,
                          .prepare = ProgramStream,
                          .run = DemultiplexVideo});
 

@@ -59,14 +59,14 @@ void MakeImageOfFiles(const std::string& folder, const std::string& imagePath) {
 
 const Registration kDvdImage({.name = "dvd-image",
                               .title = "DVD image of a ten-minute folder",
-                              .maxRatio = 1.3,
+                              .maxRatio = 1.05,
                               .maxMebibytes = 16,
                               .prepare = [] { return Inputs{DvdFolder()}; },
                               .run = MakeDvdImage});
 
 const Registration kDataCd({.name = "data-cd",
                             .title = "Data CD of 600 MB",
-                            .maxRatio = 8,
+                            .maxRatio = 2.3,
                             .maxMebibytes = 16,
                             .prepare = [] { return Inputs{CdFolder()}; },
                             .run = MakeDataCd});

@@ -46,7 +46,7 @@ void BuildTitle(const Inputs& inputs, const std::string& output) {
 
 const Registration kJob({.name = "dvd",
                          .title = "VIDEO_TS of a ten-minute title",
-                         .maxRatio = 3,
+                         .maxRatio = 1.4,
                          .maxMebibytes = 16,
                          .prepare =
                              [] {

@@ -25,7 +25,7 @@ void BuildEvob(const Inputs& inputs, const std::string& output) {
   Must(author->Build(output.c_str(), nullptr));
 }
 
-const Registration kEvob({"evob", "HD DVD EVOB from 20 Mbit/s H.264 and E-AC-3", 3, 32, Prepare,
+const Registration kEvob({"evob", "HD DVD EVOB from 20 Mbit/s H.264 and E-AC-3", 1.3, 32, Prepare,
                           BuildEvob});
 
 }  // namespace

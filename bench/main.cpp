@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "job.h"
@@ -25,6 +26,9 @@ std::vector<Job>& Jobs() {
   return jobs;
 }
 
+/// The yardstick: a copy as `dd bs=1M` makes it. Its blocks are page-aligned, as those of the
+/// system's tools are; the kernel copies a cached file several times more slowly into a buffer that
+/// starts a few bytes past a page boundary, where a plain vector of this size would begin.
 void CopyInBlocks(const Inputs& inputs, const std::string& target) {
   using File = std::unique_ptr<FILE, int (*)(FILE*)>;
   const auto open = [](const fs::path& path, const char* mode) {
@@ -33,7 +37,11 @@ void CopyInBlocks(const Inputs& inputs, const std::string& target) {
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;
   };
-  std::vector<char> block(size_t{1} << 20);
+  struct alignas(4096) Page {
+    char bytes[4096];
+  };
+  std::vector<Page> pages(256);
+  const std::span block(pages.front().bytes, pages.size() * sizeof(Page));
   const File out = open(target, "wb");
   const auto append = [&](const fs::path& path) {
     const File in = open(path, "rb");

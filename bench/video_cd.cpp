@@ -22,7 +22,7 @@ void BuildImage(REFCLSID clsid, const Inputs& inputs, const std::string& output)
 const Registration kVcd({
     .name = "vcd",
     .title = "Video CD image from elementary streams",
-    .maxRatio = 6,
+    .maxRatio = 1.8,
     .maxMebibytes = 16,
     .prepare =
         [] {
@@ -37,7 +37,7 @@ const Registration kVcd({
 const Registration kSvcd({
     .name = "svcd",
     .title = "Super Video CD image from elementary streams",
-    .maxRatio = 6,
+    .maxRatio = 1.8,
     .maxMebibytes = 16,
     .prepare =
         [] {
