@@ -2,7 +2,29 @@
 
 namespace orvalt::platform {
 
+/// The instructions that a routine with vector paths runs on, from none to the widest. Every path
+/// of a routine gives the same result; tests compare each one that the processor has with kPlain.
+enum class VectorPath { kPlain, kSse2, kAvx2 };
+
 #if defined(__x86_64__) || defined(__i386__)
+
+/// The widest path that this processor has.
+inline VectorPath WidestVectorPath() {
+#ifdef __SSE2__
+  static const VectorPath widest =
+      __builtin_cpu_supports("avx2") ? VectorPath::kAvx2 : VectorPath::kSse2;
+  return widest;
+#else
+  return VectorPath::kPlain;
+#endif
+}
+
+/// Whether the processor multiplies polynomials over GF(2) (PCLMULQDQ), as CRCs want.
+inline bool HasCarrylessMultiply() {
+  static const bool has =
+      WidestVectorPath() != VectorPath::kPlain && __builtin_cpu_supports("pclmul");
+  return has;
+}
 
 template <class Loops>
 [[gnu::target("avx2"), gnu::flatten]] void RunWithAvx2(const Loops& loops) {
@@ -13,10 +35,13 @@ template <class Loops>
 /// calls within its source file, is compiled once for SSE2 and once for AVX2.
 template <class Loops>
 void Vectorised(const Loops& loops) {
-  __builtin_cpu_supports("avx2") ? RunWithAvx2(loops) : loops();
+  WidestVectorPath() == VectorPath::kAvx2 ? RunWithAvx2(loops) : loops();
 }
 
 #else
+
+inline VectorPath WidestVectorPath() { return VectorPath::kPlain; }
+inline bool HasCarrylessMultiply() { return false; }
 
 template <class Loops>
 void Vectorised(const Loops& loops) {

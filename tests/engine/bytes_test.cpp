@@ -1,5 +1,6 @@
 #include "engine/io/block_mem_stream.h"
 #include "engine/io/buffers.h"
+#include "engine/io/crc32.h"
 #include "engine/io/field_reader.h"
 #include "engine/io/field_writer.h"
 #include "engine/io/wide_str.h"
@@ -75,6 +76,31 @@ TEST(IoAllocator, StartsBlocksOfAPageOrMoreOnAPageBoundary) {
     EXPECT_EQ(offset(block.data()), 0U) << bytes;
     EXPECT_EQ(offset(NewIoBlock(bytes).get()), 0U) << bytes;
   }
+}
+
+TEST(Crc32, FoldingGivesWhatTheTablesGive) {
+  constexpr uint32_t kIeee = 0xEDB88320;  // of zip and PNG
+  constexpr uint32_t kCdEdc = 0xD8018001;
+  const std::string_view check = "123456789";
+  EXPECT_EQ(
+      ~Crc32Update<kIeee>(~0U, {reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
+      0xCBF43926U);
+#if defined(__x86_64__) || defined(__i386__)
+  if (!platform::HasCarrylessMultiply()) GTEST_SKIP() << "the processor cannot fold";
+  const Bytes bytes = RandomBytes(2400);
+  std::vector<size_t> sizes = {2056, 2064, 2332, 2400};  // the EDC's spans in CD sectors
+  for (size_t size = 0; size <= 200; ++size) sizes.push_back(size);
+  for (const size_t size : sizes) {
+    const auto piece = std::span(bytes).last(size);
+    for (const uint32_t start : {0U, ~0U, 0x12345678U}) {
+      EXPECT_EQ(Crc32UpdateByFolding<kIeee>(start, piece), Crc32UpdateBySlices<kIeee>(start, piece))
+          << size;
+      EXPECT_EQ(Crc32UpdateByFolding<kCdEdc>(start, piece),
+                Crc32UpdateBySlices<kCdEdc>(start, piece))
+          << size;
+    }
+  }
+#endif
 }
 
 TEST(WideStr, TellsUnsetFromEmpty) {

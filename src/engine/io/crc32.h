@@ -4,6 +4,13 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/vectorised.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#include <wmmintrin.h>
+#endif
+
 namespace orvalt {
 
 inline constexpr size_t kCrcSlices = 16;
@@ -23,9 +30,10 @@ inline constexpr auto kCrcTables = [] {
 }();
 
 /// Continues a 32-bit CRC that takes the least significant bit first, and whose polynomial is
-/// written that way. The start value and any final complement are the caller's.
+/// written that way, sixteen bytes a step through tables. The start value and any final complement
+/// are the caller's.
 template <uint32_t kPolynomial>
-uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
+uint32_t Crc32UpdateBySlices(uint32_t crc, std::span<const uint8_t> bytes) {
   constexpr auto& kTables = kCrcTables<kPolynomial>;
   for (; bytes.size() >= kCrcSlices; bytes = bytes.subspan(kCrcSlices)) {
     uint32_t next = 0;
@@ -38,6 +46,75 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
   }
   for (const uint8_t value : bytes) crc = crc >> 8 ^ kTables[0][(crc ^ value) & 0xFF];
   return crc;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+/// x^`power` modulo the polynomial, in the form that the folding below multiplies by: 33 bits, the
+/// least significant bit first from the second bit on.
+constexpr uint64_t CrcFoldFactor(uint32_t polynomial, int power) {
+  uint32_t remainder = 0x80000000;  // x^0
+  for (int i = 0; i < power; ++i) remainder = remainder >> 1 ^ (remainder & 1 ? polynomial : 0);
+  return uint64_t{remainder} << 1;
+}
+
+/// Two factors: the low half of a 128-bit piece is moved on by x^(`bits` + 32), the high half by
+/// x^(`bits` - 32), so that both land in a piece `bits` further on.
+template <uint32_t kPolynomial, int kBits>
+__m128i CrcFoldFactors() {
+  constexpr auto kLow = static_cast<int64_t>(CrcFoldFactor(kPolynomial, kBits + 32));
+  constexpr auto kHigh = static_cast<int64_t>(CrcFoldFactor(kPolynomial, kBits - 32));
+  return _mm_set_epi64x(kHigh, kLow);
+}
+
+[[gnu::target("pclmul")]] inline __m128i CrcFold(__m128i piece, __m128i factors, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(piece, factors, 0x00),
+                                     _mm_clmulepi64_si128(piece, factors, 0x11)),
+                       next);
+}
+
+/// As Crc32UpdateBySlices, by carry-less multiplication: four pieces of 16 bytes are folded into
+/// the next four at each step, then into one, whose remainder the tables find.
+template <uint32_t kPolynomial>
+[[gnu::target("pclmul")]] uint32_t Crc32UpdateByFolding(uint32_t crc,
+                                                        std::span<const uint8_t> bytes) {
+  constexpr size_t kPiece = sizeof(__m128i);
+  constexpr size_t kStep = 4 * kPiece;
+  if (bytes.size() < kStep) return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
+  const auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+  };
+  // The start value is the same as that many bits added to the first bytes.
+  __m128i pieces[4] = {_mm_xor_si128(load(0), _mm_cvtsi32_si128(static_cast<int>(crc))),
+                       load(kPiece), load(2 * kPiece), load(3 * kPiece)};
+  const __m128i byStep = CrcFoldFactors<kPolynomial, 8 * kStep>();
+  const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kPiece>();
+  size_t at = kStep;
+  for (; at + kStep <= bytes.size(); at += kStep) {
+    for (size_t i = 0; i < 4; ++i) {
+      pieces[i] = CrcFold(pieces[i], byStep, load(at + i * kPiece));
+    }
+  }
+  __m128i piece = pieces[0];
+  for (size_t i = 1; i < 4; ++i) piece = CrcFold(piece, byPiece, pieces[i]);
+  for (; at + kPiece <= bytes.size(); at += kPiece) {
+    piece = CrcFold(piece, byPiece, load(at));
+  }
+  alignas(kPiece) uint8_t folded[kPiece];
+  _mm_store_si128(reinterpret_cast<__m128i*>(folded), piece);
+  return Crc32UpdateBySlices<kPolynomial>(Crc32UpdateBySlices<kPolynomial>(0, folded),
+                                          bytes.subspan(at));
+}
+
+#endif
+
+/// Crc32UpdateBySlices, by the fastest means that the processor has.
+template <uint32_t kPolynomial>
+uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (platform::HasCarrylessMultiply()) return Crc32UpdateByFolding<kPolynomial>(crc, bytes);
+#endif
+  return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
 }
 
 }  // namespace orvalt
