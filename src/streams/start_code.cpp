@@ -3,7 +3,7 @@
 #include <bit>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace orvalt {
@@ -21,32 +21,71 @@ size_t FindPlainly(std::span<const uint8_t> bytes, size_t from) {
 }
 
 #ifdef __SSE2__
-/// Zero in each of 16 lanes at whose offset a prefix begins.
-__m128i PrefixMismatch(const uint8_t* bytes) {
-  const auto load = [&](int offset) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
-  };
-  return _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_xor_si128(load(2), _mm_set1_epi8(1)));
+// A prefix can begin only where the next two bytes are 00 01, which is seldom in coded data: the
+// vectors find such pairs, and the first byte of each is checked on its own.
+
+/// Bit i is set where bytes[i + 1] and bytes[i + 2] are 00 01, for i below 16.
+uint32_t PairsOf16(const uint8_t* bytes) {
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+      _mm_cmpeq_epi8(second, _mm_setzero_si128()), _mm_cmpeq_epi8(third, _mm_set1_epi8(1)))));
 }
 
-uint32_t ZeroLanes(__m128i lanes) {
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lanes, _mm_setzero_si128())));
+/// The same for i below 32.
+[[gnu::target("avx2")]] uint32_t PairsOf32(const uint8_t* bytes) {
+  const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
+  const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(second, _mm256_setzero_si256()),
+                                            _mm256_cmpeq_epi8(third, _mm256_set1_epi8(1)))));
+}
+
+/// The first of the `pairs` at `from` that follows a zero.
+size_t FirstPrefix(std::span<const uint8_t> bytes, size_t from, uint64_t pairs) {
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const size_t at = from + std::countr_zero(pairs);
+    if (bytes[at] == 0) return at;
+  }
+  return kNoStartCode;
+}
+
+size_t FindWithSse2(std::span<const uint8_t> bytes, size_t from) {
+  constexpr size_t kLanes = 16;
+  for (; from + 2 * kLanes + kStartCodeBytes <= bytes.size(); from += 2 * kLanes) {
+    const uint8_t* lanes = bytes.data() + from;
+    if (const uint32_t pairs = PairsOf16(lanes) | PairsOf16(lanes + kLanes) << kLanes) {
+      const size_t at = FirstPrefix(bytes, from, pairs);
+      if (at != kNoStartCode) return at;
+    }
+  }
+  return FindPlainly(bytes, from);
+}
+
+[[gnu::target("avx2")]] size_t FindWithAvx2(std::span<const uint8_t> bytes, size_t from) {
+  constexpr size_t kLanes = 32;
+  for (; from + 2 * kLanes + kStartCodeBytes <= bytes.size(); from += 2 * kLanes) {
+    const uint8_t* lanes = bytes.data() + from;
+    if (const uint64_t pairs = PairsOf32(lanes) | uint64_t{PairsOf32(lanes + kLanes)} << kLanes) {
+      const size_t at = FirstPrefix(bytes, from, pairs);
+      if (at != kNoStartCode) return at;
+    }
+  }
+  return FindWithSse2(bytes, from);
 }
 #endif
 
 }  // namespace
 
 size_t FindStartCode(std::span<const uint8_t> bytes, size_t from) {
+  return FindStartCodeOn(platform::WidestVectorPath(), bytes, from);
+}
+
+size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from) {
   if (from >= bytes.size()) return kNoStartCode;
 #ifdef __SSE2__
-  constexpr size_t kLanes = sizeof(__m128i);
-  for (; from + 2 * kLanes + kStartCodePrefixBytes <= bytes.size(); from += 2 * kLanes) {
-    const __m128i low = PrefixMismatch(bytes.data() + from);
-    const __m128i high = PrefixMismatch(bytes.data() + from + kLanes);
-    if (ZeroLanes(_mm_min_epu8(low, high)) != 0) {
-      return from + std::countr_zero(ZeroLanes(low) | ZeroLanes(high) << kLanes);
-    }
-  }
+  if (path == platform::VectorPath::kAvx2) return FindWithAvx2(bytes, from);
+  if (path == platform::VectorPath::kSse2) return FindWithSse2(bytes, from);
 #endif
   return FindPlainly(bytes, from);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/vectorised.h"
+
 namespace orvalt {
 
 inline constexpr size_t kStartCodePrefixBytes = 3;
@@ -43,6 +45,8 @@ inline constexpr size_t kNoStartCode = SIZE_MAX;
 /// The offset of the first prefix at or after `from` whose code byte also lies within `bytes`, or
 /// kNoStartCode. When more data may follow, resume kStartCodePrefixBytes before the end.
 size_t FindStartCode(std::span<const uint8_t> bytes, size_t from = 0);
+/// FindStartCode on a path of the caller's choosing, which the processor must have.
+size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from = 0);
 /// The same for one code only.
 size_t FindStartCodeOf(uint8_t code, std::span<const uint8_t> bytes, size_t from = 0);
 

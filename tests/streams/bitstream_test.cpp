@@ -8,7 +8,8 @@
 namespace orvalt::test {
 namespace {
 
-TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignment) {
+TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignmentOnEveryPath) {
+  using platform::VectorPath;
   Bytes bytes = RandomBytes(400);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] %= i < 200 ? 3 : 7;
   for (size_t size = 0; size <= bytes.size(); ++size) {
@@ -19,6 +20,11 @@ TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignment) {
         expected = from;
       }
       ASSERT_EQ(FindStartCode(exact, from), expected) << size << " from " << from;
+      for (auto path = VectorPath::kPlain; path <= platform::WidestVectorPath();
+           path = static_cast<VectorPath>(static_cast<int>(path) + 1)) {
+        ASSERT_EQ(FindStartCodeOn(path, exact, from), expected)
+            << size << " from " << from << " on path " << static_cast<int>(path);
+      }
     }
   }
 }
