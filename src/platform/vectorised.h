@@ -31,11 +31,11 @@ template <class Loops>
   loops();
 }
 
-/// Runs integer loops with the widest vectors that the processor has. `loops`, and all that it
-/// calls within its source file, is compiled once for SSE2 and once for AVX2.
+/// Runs integer loops with the vectors of `path`, which the processor must have: `loops`, and all
+/// that it calls within its source file, is compiled once for SSE2 and once for AVX2.
 template <class Loops>
-void Vectorised(const Loops& loops) {
-  WidestVectorPath() == VectorPath::kAvx2 ? RunWithAvx2(loops) : loops();
+void Vectorised(VectorPath path, const Loops& loops) {
+  path == VectorPath::kAvx2 ? RunWithAvx2(loops) : loops();
 }
 
 #else
@@ -44,10 +44,16 @@ inline VectorPath WidestVectorPath() { return VectorPath::kPlain; }
 inline bool HasCarrylessMultiply() { return false; }
 
 template <class Loops>
-void Vectorised(const Loops& loops) {
+void Vectorised(VectorPath /*path*/, const Loops& loops) {
   loops();
 }
 
 #endif
+
+/// The same with the widest vectors that the processor has.
+template <class Loops>
+void Vectorised(const Loops& loops) {
+  Vectorised(WidestVectorPath(), loops);
+}
 
 }  // namespace orvalt::platform

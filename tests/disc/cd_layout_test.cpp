@@ -25,6 +25,29 @@ TEST(CdSectorEncoder, CodesTheKindsThatNoBuilderUses) {
   EXPECT_TRUE(SameBytes(encode(CdSectorKind::kMode2Formless), expected));
 }
 
+TEST(CdSectorEncoder, CodesTheSameBytesOnEveryVectorPath) {
+  using platform::VectorPath;
+  for (const CdSectorKind kind : {CdSectorKind::kMode1, CdSectorKind::kMode2Form1}) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      Bytes noise = RandomBytes(kRawSectorBytes, seed);
+      noise[kSubheaderOffset + 2] &= ~0x20;  // the submode of Form 1
+      std::copy_n(noise.begin() + kSubheaderOffset, 4, noise.begin() + kSubheaderOffset + 4);
+      const auto encode = [&](VectorPath path) {
+        Bytes sector = noise;
+        CCdSectorEncoder::EncodeSector(CCdSectorEncoder::RawSector(sector), kind, 1'000 + seed,
+                                       path);
+        return sector;
+      };
+      const Bytes plain = encode(VectorPath::kPlain);
+      EXPECT_TRUE(CheckRawSector(plain, 1'000 + seed - 150));
+      for (auto path = VectorPath::kSse2; path <= platform::WidestVectorPath();
+           path = static_cast<VectorPath>(static_cast<int>(path) + 1)) {
+        EXPECT_TRUE(SameBytes(encode(path), plain)) << static_cast<int>(path);
+      }
+    }
+  }
+}
+
 /// Keeps a gap as a Video CD does, and fills it with data sectors of 0xFF.
 class BuilderWithGap final : public CCdBuilderBase {
  public:

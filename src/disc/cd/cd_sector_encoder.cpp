@@ -6,6 +6,7 @@
 
 #include "engine/io/crc32.h"
 #include "engine/io/field_writer.h"
+#include "platform/vectorised.h"
 
 namespace orvalt {
 namespace {
@@ -69,7 +70,8 @@ class ParityRows {
 
 }  // namespace
 
-void CCdSectorEncoder::EncodeSector(RawSector sector, CdSectorKind kind, uint32_t address) {
+void CCdSectorEncoder::EncodeSector(RawSector sector, CdSectorKind kind, uint32_t address,
+                                    platform::VectorPath path) {
   const auto addEdc = [&](size_t from, size_t to) {
     return FieldWriter(sector).At(to).Le32(ComputeEdc(sector.subspan(from, to - from)));
   };
@@ -81,15 +83,13 @@ void CCdSectorEncoder::EncodeSector(RawSector sector, CdSectorKind kind, uint32_
     case CdSectorKind::kMode1:
       EncodeHeader(sector, 1, address);
       addEdc(0, kHeaderOffset + kHeaderBytes + kSectorBytes).Zeros(8);  // intermediate field
-      ComputeEccP(sector);
-      ComputeEccQ(sector);
+      ComputeParity(sector, path);
       return;
     case CdSectorKind::kMode2Form1:
       addEdc(kSubheaderOffset, kXaDataOffset + kSectorBytes);
       // The parity of Form 1 takes the header as zeros.
       FieldWriter(sector).At(kHeaderOffset).Zeros(kHeaderBytes);
-      ComputeEccP(sector);
-      ComputeEccQ(sector);
+      ComputeParity(sector, path);
       break;
     case CdSectorKind::kMode2Form2:
       addEdc(kSubheaderOffset, kXaDataOffset + kForm2DataBytes);
@@ -111,6 +111,13 @@ uint32_t CCdSectorEncoder::ComputeEdc(std::span<const uint8_t> bytes) {
   return Crc32Update<kEdcPolynomial>(0, bytes);
 }
 
+void CCdSectorEncoder::ComputeParity(RawSector sector, platform::VectorPath path) {
+  platform::Vectorised(path, [=] {
+    ComputeEccP(sector);
+    ComputeEccQ(sector);
+  });
+}
+
 void CCdSectorEncoder::ComputeEccP(RawSector sector) {
   const auto matrix = sector.subspan(kHeaderOffset);
   ParityRows<kRowBytes> parity;
@@ -124,22 +131,19 @@ void CCdSectorEncoder::ComputeEccQ(RawSector sector) {
   const auto matrix = sector.subspan(kHeaderOffset);
   using Parity = ParityRows<kRows * kWordBytes>;
 
-  // Diagonal d meets column c in row (d + c) mod 26. With each column laid out twice in a line,
-  // its words for all diagonals lie side by side from row c mod 26 on.
-  uint8_t columns[kColumns][kRows * kWordBytes + Parity::kWidth] = {};
-  for (size_t column = 0; column < kColumns; ++column) {
-    uint8_t* line = columns[column];
-    for (size_t row = 0; row < kRows; ++row) {
-      std::memcpy(line + row * kWordBytes, &matrix[row * kRowBytes + column * kWordBytes],
-                  kWordBytes);
-    }
-  }
-  for (uint8_t* line : columns) std::memcpy(line + kRows * kWordBytes, line, kRows * kWordBytes);
-
+  // Diagonal d meets column c in row (d + c) mod 26. With the rows laid out twice, the words of
+  // column c for all diagonals are the 26 from row c mod 26 down.
+  uint8_t rows[2 * kRows * kRowBytes];
+  std::memcpy(rows, matrix.data(), kRows * kRowBytes);
+  std::memcpy(rows + kRows * kRowBytes, matrix.data(), kRows * kRowBytes);
   Parity parity;
+  uint8_t words[Parity::kWidth] = {};
   for (size_t column = 0; column < kColumns; ++column) {
-    parity.Add(
-        std::span(columns[column]).subspan(column % kRows * kWordBytes).first<Parity::kWidth>());
+    const uint8_t* word = rows + column % kRows * kRowBytes + column * kWordBytes;
+    for (size_t diagonal = 0; diagonal < kRows; ++diagonal, word += kRowBytes) {
+      std::memcpy(words + diagonal * kWordBytes, word, kWordBytes);
+    }
+    parity.Add(words);
   }
   parity.Store(matrix.subspan(kRows * kRowBytes));
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/vectorised.h"
+
 namespace orvalt {
 
 inline constexpr uint32_t kRawSectorBytes = 2352;
@@ -35,12 +37,15 @@ class CCdSectorEncoder {
  public:
   using RawSector = std::span<uint8_t, kRawSectorBytes>;
 
-  /// `sector` holds its user data, and its subheaders if it has any.
-  static void EncodeSector(RawSector sector, CdSectorKind kind, uint32_t address);
+  /// `sector` holds its user data, and its subheaders if it has any. Every `path` that the
+  /// processor has gives the same bytes.
+  static void EncodeSector(RawSector sector, CdSectorKind kind, uint32_t address,
+                           platform::VectorPath path = platform::WidestVectorPath());
 
  private:
   static void EncodeHeader(RawSector sector, uint8_t mode, uint32_t address);
   static uint32_t ComputeEdc(std::span<const uint8_t> bytes);
+  static void ComputeParity(RawSector sector, platform::VectorPath path);
   static void ComputeEccP(RawSector sector);
   static void ComputeEccQ(RawSector sector);
 };
