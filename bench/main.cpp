@@ -128,7 +128,7 @@ bool Measure(const Job& job) {
   const bool met =
       ratio <= job.maxRatio && (job.maxMebibytes == 0 || mebibytes <= job.maxMebibytes);
   const std::string memoryAim = job.maxMebibytes ? std::to_string(job.maxMebibytes) : "-";
-  std::printf("%-14s %-48s %8.3f %6.2f %5.1f %6.1f %4s%s\n", job.name, job.title, Median(times),
+  std::printf("%-14s %-48s %8.3f %6.2f %5.2f %6.1f %4s%s\n", job.name, job.title, Median(times),
               ratio, job.maxRatio, mebibytes, memoryAim.c_str(), met ? "" : "  MISSED");
   return met;
 }
