@@ -64,10 +64,12 @@ TEST(MakeDvd, SaysWhatASourceIsAndWhatTheDiscNeeds) {
       RunCommand(MakeDvdCommand("--audio " + Quote(sound), folder / "disc"));
   EXPECT_EQ(status, 1);
   EXPECT_THAT(output, HasSubstr("ORV_E_AUDIO_UNUSABLE"));
-  EXPECT_THAT(output, HasSubstr("video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; fit "
-                                "for a DVD-Video\n"));
-  EXPECT_THAT(output, HasSubstr(sound + " is an elementary stream:\n  audio: MPEG Layer II, 44.1 "
-                                        "kHz, 2 channels, 384 kbit/s; not fit for a DVD-Video\n"));
+  // Line by line, since Windows ends them with CR LF.
+  EXPECT_THAT(output, HasSubstr("  video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; "
+                                "fit for a DVD-Video"));
+  EXPECT_THAT(output, HasSubstr(sound + " is an elementary stream:"));
+  EXPECT_THAT(output, HasSubstr("  audio: MPEG Layer II, 44.1 kHz, 2 channels, 384 kbit/s; not fit "
+                                "for a DVD-Video"));
   EXPECT_THAT(output, HasSubstr("A DVD-Video needs MPEG-2 video"));
 }
 

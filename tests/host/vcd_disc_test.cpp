@@ -260,13 +260,15 @@ TEST(VcdImage, TheExampleHostSaysWhatASourceIsAndWhatTheDiscNeeds) {
   const auto [status, output] = RunCommand(ExampleCommand("make-cd") + " vcd " +
                                            Quote(folder / "disc.img") + " " + Quote(dvdStream));
   EXPECT_EQ(status, 1);
-  EXPECT_THAT(output,
-              HasSubstr(dvdStream + " is an MPEG-2 program stream:\n"
-                                    "  video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; "
-                                    "taken, although it is off the standard of a Video CD\n"
-                                    "  audio: AC-3, 48 kHz, 2 channels, 448 kbit/s; not fit for a "
-                                    "Video CD\n"
-                                    "A Video CD needs MPEG-1 video of 352 x 240"));
+  // Line by line, since Windows ends them with CR LF.
+  for (const std::string& line :
+       {dvdStream + " is an MPEG-2 program stream:",
+        std::string("  video: MPEG-2, 720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; taken, although "
+                    "it is off the standard of a Video CD"),
+        std::string("  audio: AC-3, 48 kHz, 2 channels, 448 kbit/s; not fit for a Video CD"),
+        std::string("A Video CD needs MPEG-1 video of 352 x 240")}) {
+    EXPECT_THAT(output, HasSubstr(line));
+  }
 }
 
 TEST(VcdImage, NeedsAProjectAndSparesItsSources) {
