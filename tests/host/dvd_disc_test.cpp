@@ -588,5 +588,39 @@ TEST(DvdDisc, WidePhotosAreWideInTheirStreamToo) {
             "16:9\n");
 }
 
+TEST(DvdDisc, AButtonSetThatStartsBeforeItsPredecessorIsRetiredIsShown) {
+  const ZDVD_BUTTON one[] = {ColumnButton(1, 1, JumpTitle(1))};
+  const ZDVD_BUTTON two[] = {ColumnButton(1, 2, JumpTitle(1)), ColumnButton(2, 2, JumpTitle(1))};
+  ZDVDEX_BUTTON_GROUP groups[] = {{.pButtons = one}, {.pButtons = two}};
+  ZDVDEX_BUTTON_COLORS colours = {.selection = {{0, 0}, {2, 15}}, .action = {{0, 0}, {2, 8}}};
+  const auto buttonSet = [&](uint32_t start, uint32_t end, uint8_t count) {
+    return ZDVDEX_HLI{.nStartFrame = start,
+                      .nEndFrame = end,
+                      .nSelectEndFrame = end,
+                      .nNumButtonGroups = 1,
+                      .nNumButtons = count,
+                      .nNumButtonColors = 1,
+                      .pColors = &colours,
+                      .pGroups = &groups[count - 1]};
+  };
+  FakeSubPicStream shapes({{2, 2, {1, 1, 1, 1}, {.nLeft = 100, .nTop = 100}}});
+  VobProject project;
+  // The VOBUs hold 15 frames: the first set is retired in the third, after the second has begun.
+  ASSERT_OK(project.SetVob(ZDVDEX_DOMAIN_VMGM, 0, 1,
+                           {.video = DvdVideo(Tv::kNtsc),
+                            .subpictures = {{.pISubPicStream = &shapes}},
+                            .hlis = {buttonSet(0, 30, 1), buttonSet(25, ZDVDEX_HLI_NO_END, 2)}}));
+  ASSERT_OK(
+      project.SetMenuPgc(0, 1, ZDVDEX_MENU_TITLE,
+                         {.cells = CellsOfVob(1), .subpictures = {{}}, .post = {LinkPgc(1)}}));
+  ASSERT_OK(project.SetTitleVob(1, 1, {DvdVideo(Tv::kNtsc)}));
+  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+  ASSERT_OK(project.SetFirstPlay(JumpTitleMenu()));
+  BuildSoundDisc(project);
+  ExpectToPlay(project,
+               "vmgm cell 1 vob 1\nbuttons 1, selected 1\n> until-buttons\n> vobus=3\n"
+               "buttons 2, selected 1\n");
+}
+
 }  // namespace
 }  // namespace orvalt::test
