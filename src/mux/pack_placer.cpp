@@ -262,4 +262,13 @@ HRESULT PackPlacer::PlaceOverdue() {
   return S_OK;
 }
 
+HRESULT PackPlacer::EndSubVideoOnPicture() {
+  CVideoMuxSource* source = m_sources.subVideo.get();
+  HRESULT result = S_OK;
+  while (source && result == S_OK) {
+    result = Place([&](PackSpan pack) { return source->GetPictureTail(pack); });
+  }
+  return FAILED(result) ? result : S_OK;
+}
+
 }  // namespace orvalt

@@ -37,6 +37,8 @@ class PackPlacer {
   [[nodiscard]] HRESULT PlaceWholeUnits(uint32_t time);
   /// All packs of secondary video and the advanced stream whose time has passed.
   [[nodiscard]] HRESULT PlaceOverdue();
+  /// When the main video ends: the rest of the secondary picture being sent, so that none is cut.
+  [[nodiscard]] HRESULT EndSubVideoOnPicture();
   /// Ends every audio stream on a whole frame: the one that reaches `stopPts`, waiting for each
   /// pack to fall due, or else the next one, at once.
   [[nodiscard]] HRESULT DrainAudio(std::optional<uint32_t> stopPts);

@@ -92,7 +92,8 @@ HRESULT CSuperMux::AttachNextStream(IMediaStream& video, IMuxSink& sink) {
 }
 
 void CSuperMux::SetPtsOrigin() {
-  const uint32_t origin = Settings().timing.frame.OfFrames(m_nFrames);
+  // Where the video stands, which is not where its frames reach when the last VOBU was lengthened.
+  const uint32_t origin = m_timeline.StartPts() - Settings().timing.videoStartPts;
   m_state.ptsOrigin = origin;
   m_state.clock.DropOrigin();
   m_state.vobuNumber = 0;
@@ -180,8 +181,8 @@ HRESULT CSuperMux::BuildStill(CStillPictureSequence& pictures, uint32_t index,
   uint64_t shown = 0;
   do {
     const uint32_t frames = steps.Next();
-    const bool last =
-        shown != 0 && duration != 0 && index + 1 == count && shown + frames >= duration;
+    // A picture of one VOBU ends the audio too.
+    const bool last = duration != 0 && index + 1 == count && shown + frames >= duration;
     RETURN_IF_FAILED(WriteStillVobu(std::exchange(packed, {}), frames, last));
     shown += frames;
     if (uint32_t percent = 0; pace) {

@@ -19,7 +19,8 @@ VideoTimeline::VideoTimeline(const MuxSettings& settings)
       m_tableFrame(FrameDuration::OfTv(IsPalFamily(settings.standard))),
       m_minFrames(m_frame.FramesCovering(kMinVobuTicks)),
       m_steps(settings.standard),
-      m_startPts(settings.timing.videoStartPts) {}
+      m_startPts(settings.timing.videoStartPts),
+      m_exactStart(ExactOfTicks(settings.timing.videoStartPts)) {}
 
 uint32_t VideoTimeline::ToTableFrames(uint64_t frames) const {
   return static_cast<uint32_t>(frames * m_frame.ticks / m_frame.scale / m_tableFrame.ticks);
@@ -32,13 +33,22 @@ void VideoTimeline::AnchorSource(std::optional<uint32_t> sourcePts) {
 
 VobuTimes VideoTimeline::Advance(const VobuVideo& video, VobControl& control, const VobuLog& log) {
   uint32_t fields = video.fields;
-  VobuTimes times = {.startPts = m_startPts, .nextStartPts = m_startPts + m_frame.OfFields(fields)};
-  if (video.nextSourcePts) FollowSource(*video.nextSourcePts, &fields, &times, log);
+  // Each time is taken from the exact running total, so that odd fields lose no half ticks.
+  uint64_t next = m_exactStart + ExactOf(fields);
+  VobuTimes times = {.startPts = m_startPts, .nextStartPts = PtsOf(next)};
+  if (video.nextSourcePts) {
+    const uint32_t smooth = times.nextStartPts;
+    FollowSource(*video.nextSourcePts, &fields, &times, log);
+    // Modulo 2^64, which the units of a tick divide.
+    next += static_cast<uint64_t>(int64_t{static_cast<int32_t>(times.nextStartPts - smooth)}) * 2 *
+            m_frame.scale;
+  }
 
   const uint32_t extension = ExtensionFrames(video, fields / 2, control.extendFrames);
   control.extendFrames -= extension;
   fields += 2 * extension;
-  times.nextStartPts += m_frame.OfFrames(extension);
+  next += ExactOf(2 * uint64_t{extension});
+  times.nextStartPts = PtsOf(next);
   times.endPts = times.nextStartPts;
 
   times.extended = extension != 0;
@@ -47,11 +57,11 @@ VobuTimes VideoTimeline::Advance(const VobuVideo& video, VobControl& control, co
       control.frameLimit != 0 && HasReachedFrame((m_nFields + fields) / 2, control.frameLimit);
   times.closes = times.endsVideo || times.reachesLimit || control.closeEveryVobu;
   if (times.closes) {
-    times.endPts = m_startPts + m_frame.OfFrames(fields / 2);
+    times.endPts = PtsOf(m_exactStart + ExactOf(fields));
     if (!control.noSequenceEnd) {
       times.sequenceEndPts = times.endPts;
       fields = std::max(fields, 2 * m_minFrames);
-      times.endPts = m_startPts + m_frame.OfFrames(fields / 2);
+      times.endPts = PtsOf(m_exactStart + ExactOf(fields));
     }
   }
   times.frames = fields / 2;
@@ -60,6 +70,7 @@ VobuTimes VideoTimeline::Advance(const VobuVideo& video, VobControl& control, co
   const uint32_t tableFramesBefore = ToTableFrames(Frames());
   m_nFields += fields;
   times.tableFrames = ToTableFrames(Frames()) - tableFramesBefore;
+  m_exactStart = next;
   m_startPts = times.nextStartPts;
   return times;
 }

@@ -51,6 +51,8 @@ class VideoTimeline {
   explicit VideoTimeline(const MuxSettings& settings);
 
   uint32_t StartPts() const { return m_startPts; }
+  /// The time after `fields` more from the start, counted exactly.
+  uint32_t PtsAfter(uint64_t fields) const { return PtsOf(m_exactStart + ExactOf(fields)); }
   uint32_t Frames() const { return m_nFields / 2; }
   /// No VOBU should be shorter than 0.4 s.
   uint32_t MinFrames() const { return m_minFrames; }
@@ -67,12 +69,19 @@ class VideoTimeline {
  private:
   void FollowSource(uint32_t nextSourcePts, uint32_t* fields, VobuTimes* times, const VobuLog& log);
   uint32_t ExtensionFrames(const VobuVideo& video, uint32_t frames, uint32_t framesLeft);
+  /// Times in units of 1 / (2 x scale) of a tick, in which every field lasts a whole number.
+  uint64_t ExactOf(uint64_t fields) const { return fields * m_frame.ticks; }
+  uint64_t ExactOfTicks(uint32_t ticks) const { return uint64_t{ticks} * 2 * m_frame.scale; }
+  uint32_t PtsOf(uint64_t exact) const {
+    return static_cast<uint32_t>(exact / (2 * m_frame.scale));
+  }
 
   FrameDuration m_frame;
   FrameDuration m_tableFrame;
   uint32_t m_minFrames;
   HalfSecondSteps m_steps;
   uint32_t m_startPts;
+  uint64_t m_exactStart;  // m_startPts with the fraction of a tick that it leaves out
   uint32_t m_nFields = 0;
   std::optional<uint32_t> m_sourceOffset;  // from the source's time to ours, modulo 2^32
 };

@@ -27,6 +27,7 @@ class VideoScheduler {
                                                              : std::nullopt));
     }
     RETURN_IF_FAILED(m_placer.PlaceOverdue());
+    if (m_times.endsVideo) RETURN_IF_FAILED(m_placer.EndSubVideoOnPicture());
 
     const ReferenceEnds referenceEnds = m_references.Finish(video.lastPackIsEndCode);
     NavPackWriter(m_state, m_placer.NavigationPack())

@@ -70,7 +70,7 @@ HRESULT MainVideo::PackNextGop(PackedGop* packed, VobuVideo* video) {
             .exhausted = gop.last,
             .fields = FieldsOf(gop.pictures),
             .nextSourcePts = NextSourcePts(gop)};
-  RETURN_IF_FAILED(Pack(gop, m_timeline.StartPts(), packed));
+  RETURN_IF_FAILED(Pack(gop, m_timeline.StartPts(), packed, true));
   if (m_reader.CarryOverBytes() > kMaxCarryOverBytes) {
     m_state.Log().PrintfTimed("remaining buffer overflow, size = %zu", m_reader.CarryOverBytes());
     return ORV_E_INCONSISTENT;
@@ -148,15 +148,20 @@ HRESULT MainVideo::CheckGop(const Gop& gop) {
   return S_OK;
 }
 
-HRESULT MainVideo::Pack(const Gop& gop, uint32_t startPts, PackedGop* packed) {
+HRESULT MainVideo::Pack(const Gop& gop, uint32_t startPts, PackedGop* packed, bool timed) {
   RETURN_IF_FAILED(CheckGop(gop));
   m_stamped.clear();
   uint32_t fields = 0;
   for (size_t i = 0; i < gop.pictures.size(); fields += gop.pictures[i++].fields) {
     if (gop.pictures[i].type != PictureType::kI) continue;
-    const uint32_t time = startPts - m_state.ptsOrigin.value_or(0) + m_frame.OfFields(fields);
-    const uint32_t delay = m_frame.OfFields(ReorderFields(m_codec, gop.pictures.subspan(i)));
-    m_stamped.push_back({i, {.pts = time + delay, .dts = time - m_frame.RoundedUp()}});
+    const uint32_t reorder = ReorderFields(m_codec, gop.pictures.subspan(i));
+    // A VOBU of the timeline starts with a fraction of a tick, which counts for its pictures too.
+    const uint32_t origin = m_state.ptsOrigin.value_or(0);
+    const uint32_t time =
+        timed ? m_timeline.PtsAfter(fields) - origin : startPts - origin + m_frame.OfFields(fields);
+    const uint32_t pts =
+        timed ? m_timeline.PtsAfter(fields + reorder) - origin : time + m_frame.OfFields(reorder);
+    m_stamped.push_back({i, {.pts = pts, .dts = time - m_frame.RoundedUp()}});
   }
   CHeapBlock& buffer = m_lentBuffer ? *m_lentBuffer : m_ownBuffer;
   if (buffer.size() < kVobuBufferBytes) RETURN_IF_FAILED(buffer.Alloc(kVobuBufferBytes));

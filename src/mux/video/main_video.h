@@ -30,7 +30,9 @@ class MainVideo {
   std::optional<uint32_t> NextSourcePts(const Gop& gop) const;
   int32_t OrderOf(std::span<const CodedPicture> pictures) const;
   [[nodiscard]] HRESULT CheckGop(const Gop& gop);
-  [[nodiscard]] HRESULT Pack(const Gop& gop, uint32_t startPts, PackedGop* packed);
+  /// `timed`: the GOP is the next of the timeline, whose exact start counts.
+  [[nodiscard]] HRESULT Pack(const Gop& gop, uint32_t startPts, PackedGop* packed,
+                             bool timed = false);
 
   const MuxState& m_state;
   VideoTimeline& m_timeline;

@@ -31,6 +31,21 @@ VideoCodec CodecOf(ZMPEG_VIDEO_TYPE type) {
   return type == ZVIDEO_VC1 ? VideoCodec::kVc1 : VideoCodec::kMpeg2;
 }
 
+struct PayloadPlace {
+  size_t packet = 0;  // where the PES packet begins
+  size_t start = 0;
+  size_t bytes = 0;
+};
+
+/// Where the payload of the PES packet of a video pack lies.
+PayloadPlace PayloadOf(std::span<const uint8_t> pack) {
+  size_t at = kMpeg2PackHeaderBytes;
+  if (pack[at + 3] == 0xBB) at += 6 + (pack[at + 4] << 8 | pack[at + 5]);  // a system header
+  const size_t length = pack[at + 4] << 8 | pack[at + 5];
+  const size_t header = 9 + pack[at + 8];
+  return {at, at + header, length + 6 - header};
+}
+
 /// What all segments must share.
 auto FormatOf(const MpegFileInfo& info) {
   return std::tie(info.nStreamKind, info.nContainer, info.nMuxRate, info.nVideoType, info.nWidth,
@@ -109,6 +124,8 @@ HRESULT CVideoMuxSource::ReadChunk() {
   }
   if (gop.pictures.size() > kMaxGopPictures) return ORV_E_VIDEO_UNUSABLE;
 
+  m_chunkPosition = gop.position;
+  m_payloadSent = 0;
   m_chunkPts += m_frame.OfFields(std::exchange(m_fieldsSent, 0));
   m_dwNextDts = DtsAfter(0);
   const auto firstI = std::ranges::find(gop.pictures, PictureType::kI, &CodedPicture::type);
@@ -136,18 +153,42 @@ HRESULT CVideoMuxSource::GetNextPack(PackSpan pack, bool* startsPicture) {
     m_dwNextDts = DtsAfter(m_fieldsSent);
     m_fieldsSent += FieldsOf(pictures);
   }
+  m_payloadSent += PayloadOf(pack).bytes;
   ++m_nextPack;
   return IsAtEnd() ? ReadChunk() : S_OK;
 }
 
 void CVideoMuxSource::LogUnsent() const {
-  if (IsAtEnd()) return;
+  if (m_nextPack >= m_chunk.packs.size()) return;
   const uint32_t unsentPts = m_chunkPts + m_frame.OfFields(m_fieldsSent);
   g_authLog.Printf(
       "*Warning: CSuperMux: the main video ends before the secondary video at %.3f s, which is "
       "left out (%zu more segments)\n",
       (static_cast<double>(unsentPts) - m_startPts) / kTicksPerSecond,
       m_segments.size() - m_nextSegment);
+}
+
+HRESULT CVideoMuxSource::GetPictureTail(PackSpan pack) {
+  // A chunk begins with a picture, which the one before ends.
+  if (IsAtEnd() || m_nextPack == 0 || m_chunk.packs[m_nextPack].opensWithPicture) return S_FALSE;
+  const std::span<const CodedPicture> pictures = m_chunk.packs[m_nextPack].pictures;
+  if (pictures.empty()) {
+    bool startsPicture = false;
+    return GetNextPack(pack, &startsPicture);
+  }
+  const std::span<const uint8_t> whole = m_chunk.BytesOf(m_nextPack);
+  const PayloadPlace place = PayloadOf(whole);
+  const size_t tail =
+      static_cast<size_t>(pictures.front().position - m_chunkPosition) - m_payloadSent;
+  PesHeader header = {.streamId = whole[place.packet + 3]};
+  if (m_format.codec == VideoCodec::kVc1) {
+    header.streamIdExtension = m_format.secondary ? 0x56 : 0x55;
+  }
+  const std::span<uint8_t> payload =
+      PackWriter(pack).WritePackHeader(DiscMuxRate(m_format.hdDvd)).WriteLastPacket(header, tail);
+  std::ranges::copy(whole.subspan(place.start, std::min(tail, place.bytes)), payload.begin());
+  m_cut = true;
+  return S_OK;
 }
 
 }  // namespace orvalt

@@ -22,7 +22,7 @@ class CVideoMuxSource {
   /// Chunks from this time on belong to the VOBU being built.
   void SetStartTime(uint32_t pts) { m_vobuStartPts = pts; }
 
-  bool IsAtEnd() const { return m_nextPack >= m_chunk.packs.size(); }
+  bool IsAtEnd() const { return m_cut || m_nextPack >= m_chunk.packs.size(); }
   bool IsDue(double time) const { return !IsAtEnd() && m_dwNextDts <= time; }
   /// Of the picture being sent.
   uint32_t NextDts() const { return m_dwNextDts; }
@@ -34,6 +34,9 @@ class CVideoMuxSource {
   [[nodiscard]] HRESULT GetNextPack(PackSpan pack, bool* startsPicture);
   /// Logs the video that no pack has carried: once the main video has ended, nothing more is sent.
   void LogUnsent() const;
+  /// When the main video ends: the rest of the picture being sent, and no byte of the next, which
+  /// the last pack leaves out. S_FALSE once that picture is whole.
+  [[nodiscard]] HRESULT GetPictureTail(PackSpan pack);
 
  private:
   struct VideoSegment {
@@ -69,7 +72,10 @@ class CVideoMuxSource {
   uint32_t m_chunkPts = 0;  // when it starts to be shown
   TimeStamps m_chunkStamps;
   size_t m_nextPack = 0;
-  uint32_t m_fieldsSent = 0;  // of the chunk's pictures that have begun
+  uint32_t m_fieldsSent = 0;     // of the chunk's pictures that have begun
+  uint64_t m_chunkPosition = 0;  // in the segment's stream
+  size_t m_payloadSent = 0;      // of the chunk's bytes
+  bool m_cut = false;            // after the last whole picture, once the main video has ended
   uint32_t m_dwNextDts = 0;
 };
 
