@@ -146,7 +146,7 @@ class VideoVobIntake {
 
     m_vob.ResetAudio(1);
     const HRESULT result = m_vob.SetAudio(
-        0, source, info, {.nStreamSelect = m_record.nAudioSelect, .number = 1}, inVideo || !file);
+        0, source, info, {.nStreamSelect = m_record.nAudioSelect, .number = 1}, inVideo);
     return FAILED(result) ? Fail(result, "*Error: SetVob audio stream is not compatible\n") : S_OK;
   }
 
