@@ -21,7 +21,9 @@ bool IsDvdPictureSize(const VideoDescription& video, uint32_t lines) {
 
 HRESULT CheckVideo(const VobJobSource& source, CVid_Check* video) {
   RETURN_IF_FAILED(video->Open(source.Path(), source.stream.Get(), ZSELECT_VIDEO));
-  if (video->gopLength > kMaxGopLength && video->gopLength != ZGOP_NOT_MEASURED) {
+  // A stream of one GOP is held to the same rule, by the pictures that it has.
+  const bool measured = video->gopLength != ZGOP_NOT_MEASURED;
+  if ((measured ? video->gopLength : video->loneGopPictures) > kMaxGopLength) {
     return ORV_E_GOP_TOO_LONG;
   }
   if (video->chromaFormat != ZCHROMA_420) return ORV_E_CHROMA_FORMAT;

@@ -165,6 +165,7 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
   } cases[] = {
       {DvdVideo(Tv::kNtsc, 2, small + "-bf 0 -g 18"), "", S_OK},
       {DvdVideo(Tv::kNtsc, 1, small + "-frames:v 5"), "", S_OK},
+      {DvdVideo(Tv::kNtsc, 2, small + "-bf 0 -g 300"), "", ORV_E_GOP_TOO_LONG},  // one GOP
       {DvdVideo(Tv::kNtsc, 2, small + "-bf 0 -g 19"), "", ORV_E_GOP_TOO_LONG},
       {DvdVideo(Tv::kNtsc, 1, small + "-pix_fmt yuv422p"), "", ORV_E_CHROMA_FORMAT},
       {DvdVideo(Tv::kPal, 1, "-s 480x576"), "", ORV_E_PICTURE_SIZE},

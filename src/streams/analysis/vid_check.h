@@ -18,6 +18,8 @@ struct VideoDescription {
   uint32_t height = 0;
   FrameRate frameRateCode = FrameRate::kUnknown;
   uint8_t gopLength = ZGOP_NOT_MEASURED;
+  /// MPEG-2 without a second GOP: the pictures of the one there is, as far as the scan went.
+  uint32_t loneGopPictures = 0;
   uint8_t aspectCode = ZASPECT_4_3;
   uint8_t chromaFormat = ZCHROMA_420;
   bool seqHeaderEveryGop = false;

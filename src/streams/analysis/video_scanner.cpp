@@ -121,9 +121,10 @@ void VideoScanner::WalkMpegGops(std::optional<uint8_t> code, bool rateIsVariable
       afterFirstField = picture.IsField() && !afterFirstField;
       if (!std::exchange(orderKnown, true)) m_video.fieldOrder = FieldOrderOf(picture);
     } else if (code == start_code::kSequenceEnd && gopHeaders == 0 && pictures < 2) {
-      return;
+      break;
     }
   }
+  if (gopHeaders <= 1) m_video.loneGopPictures = pictures;
 }
 
 void VideoScanner::ScanAvc() {
