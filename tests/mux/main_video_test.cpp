@@ -100,6 +100,7 @@ TEST(MainVideo, AVobThatIsContinuedLosesItsEndCode) {
 
 TEST(MainVideo, GrowsItsBuffersForALargeGopAndLogsThatItComesLate) {
   MuxRig rig;
+  rig.folder.LeaveOutOfDecoderModel();  // beyond the bit rate of the format
   const std::string elements = Repeat("SG" + kOpenGop, 2) + "E";
   ASSERT_OK(rig.Build(Mpeg2Stream(elements, 100000)));
   EXPECT_TRUE(SameBytes(rig.Finish().Payload(kMpegVideoKey), Mpeg2Stream(elements, 100000)));
@@ -215,6 +216,7 @@ TEST(MainVideo, CountsOtherPictureRatesInTheFramesOfTheTables) {
     settings.standard = test.standard;
     settings.timing.frame = test.frame;
     MuxRig rig(settings);
+    rig.folder.LeaveOutOfDecoderModel();  // the stream says 29.97 Hz, whatever it is muxed at
     ASSERT_OK(rig.Build(Mpeg2Stream(Repeat("SGI" + Repeat("P", test.gopFrames - 1), 2))));
     EXPECT_THAT(rig.VobuFrames(), ElementsAreArray(test.frames));
   }

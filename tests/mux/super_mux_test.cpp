@@ -160,6 +160,7 @@ TEST(SuperMux, SeamlessAnglesStartEachUnitAtOneClockAndKeepTheirAudioWhole) {
   const Bytes videos[] = {Gops(3, 45000), Gops(6)};
   CMediaStream streams[2];
   for (uint32_t i = 0; MuxRig * rig : {&heavy, &light}) {
+    rig->folder.LeaveOutOfDecoderModel();  // beyond the bit rate of the format
     ASSERT_OK(streams[i].OpenFile(rig->folder.Write("video", videos[i]).c_str(), ZSELECT_VIDEO));
     rig->mux.SetAudioSourceCount(1);
     rig->OpenAudio(0, Ac3(2));

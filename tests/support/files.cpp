@@ -25,6 +25,7 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  if (m_modelled) ExpectDecoderModelHolds(m_path);
   std::error_code ignored;
   if (!std::getenv("ORVALT_KEEP_TEMP")) fs::remove_all(m_path, ignored);
 }

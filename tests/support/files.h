@@ -11,7 +11,9 @@ namespace orvalt::test {
 
 using Bytes = std::vector<uint8_t>;
 
-/// A new empty folder, deleted with the object unless ORVALT_KEEP_TEMP is set.
+/// A new empty folder, deleted with the object unless ORVALT_KEEP_TEMP is set. Every VOB and EVO
+/// file in it is first played by the decoder's model (DecoderFaults), and what that finds wrong
+/// fails the test.
 class TempFolder {
  public:
   TempFolder();
@@ -28,9 +30,16 @@ class TempFolder {
   std::string Write(const std::string& name, const std::string& text) const;
   std::string MakeFolder(const std::string& name) const;
 
+  /// For files that are not meant to play: beyond the format's bit rate, or left by a failure.
+  void LeaveOutOfDecoderModel() const { m_modelled = false; }
+
  private:
   std::string m_path;
+  mutable bool m_modelled = true;
 };
+
+/// Fails the running test for what the decoder's model finds wrong in the VOBs below `folder`.
+void ExpectDecoderModelHolds(const std::string& folder);
 
 /// Both throw, and so fail the test, when the file cannot be read.
 Bytes LoadBytes(const std::string& path);

@@ -315,6 +315,11 @@ JobOutcome RunJob(const Job& job, Fault& fault) {
     fault.armed = false;
     outcome.failure = error.what();
   }
+  // What a failed job leaves is not meant to play, and what one under a fault makes must be the
+  // same as without it, which is what the model has played.
+  if (fault.kind != FaultKind::kNone || !outcome.failure.empty()) {
+    host.Output().LeaveOutOfDecoderModel();
+  }
   if (!host.answer.empty()) outcome.files["answer"] = host.answer;
   for (const std::string& name : ListFiles(host.Output().Path())) {
     outcome.files[name] = LoadBytes(host.Output() / name);

@@ -259,8 +259,10 @@ class Checker {
   std::string m_report;
 };
 
+}  // namespace
+
 /// The path without its part number if it names a part of a title set, else the path itself.
-std::string SetOf(const std::string& path) {
+std::string SetOfPath(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   if (name.size() != std::string("VTS_01_1.VOB").size()) return path;
   const bool dvdPart = name.starts_with("VTS_") && name[7] != '0';
@@ -268,15 +270,15 @@ std::string SetOf(const std::string& path) {
   return dvdPart || hdDvdPart ? path.substr(0, path.size() - 6) : path;
 }
 
-}  // namespace
-
-std::string VobSet::Faults(bool deadlines) const { return Checker(*this).Run(deadlines); }
+std::string VobSet::Faults(bool deadlines) const {
+  return Checker(*this).Run(deadlines) + (deadlines ? DecoderFaults(*this) : "");
+}
 
 std::string VobFaults(const std::string& folder, bool deadlines) {
   std::map<std::string, std::vector<std::string>> sets;
   for (const std::string& name : ListFiles(folder)) {
     if (!name.ends_with(".VOB") && !name.ends_with(".EVO")) continue;
-    sets[SetOf(name)].push_back(folder + (folder.ends_with('/') ? "" : "/") + name);
+    sets[SetOfPath(name)].push_back(folder + (folder.ends_with('/') ? "" : "/") + name);
   }
   std::string report = sets.empty() ? "no VOB or EVO file\n" : "";
   for (const auto& [name, paths] : sets) {

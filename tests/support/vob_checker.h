@@ -51,6 +51,7 @@ struct VobPack {
   std::optional<uint32_t> pts;
   std::optional<uint32_t> dts;
   bool hasBufferSize = false;
+  uint32_t bufferBytes = 0;  // the P-STD buffer size that it declares
   ByteView subStreamHeader;  // from the sub-stream id on
   ByteView payload;
 };
@@ -79,8 +80,9 @@ class VobSet {
 
   /// The first few broken rules, one a line; empty when all is well. Within each VOB (an angle is a
   /// VOB of its own): the SCR rises by at least the time of a pack, no video or audio comes after
-  /// its decoding time, VOBU times have no gaps, and every address of a navigation pack lands where
-  /// it should. Turn `deadlines` off for sources beyond the format's bit rate.
+  /// its decoding time, VOBU times have no gaps, every address of a navigation pack lands where it
+  /// should, and a decoder's model plays it (DecoderFaults). Turn `deadlines` off for sources
+  /// beyond the format's bit rate, which also leaves the decoder's model out.
   std::string Faults(bool deadlines = true) const;
 
   const std::vector<VobPack>& Packs() const { return m_packs; }
@@ -94,6 +96,21 @@ class VobSet {
   std::vector<VobPack> m_packs;
   std::vector<Vobu> m_vobus;
 };
+
+/// What a decoder of the P-STD model (ISO/IEC 13818-1, 2.5.2) finds wrong in each VOB of `set`:
+/// - every picture of the main video is shown at the time that the field counts of the pictures
+///   before it give, counted exactly from the first picture of the VOB: the VOBU times, the time
+///   stamps, VOBU_SE_E_PTM and the end of the video; a jump of half a frame or more counts as a new
+///   clock, as in joined recordings;
+/// - the buffer of each video stream, of the size that its first packet declares, neither
+///   overflows nor runs dry: a picture enters by the SCR of its packs and leaves at its decoding
+///   time, which no picture waits for longer than a second;
+/// - the buffer of each audio stream, of its declared size, does not overflow: a packet enters at
+///   its SCR and is decoded evenly from its time stamp to the next one.
+std::string DecoderFaults(const VobSet& set);
+
+/// The path without its part number if it names a part of a title set, else the path itself.
+std::string SetOfPath(const std::string& path);
 
 /// The faults of every VOB and EVO file below `folder`, parts being taken together. To have none
 /// of these files is a fault too.

@@ -62,7 +62,11 @@ void ParsePesHeader(ByteView& data, VobPack& pack) {
   if (flags[1] & 1) {
     const uint8_t extension = Take(fields, 1)[0];
     pack.hasBufferSize = extension & 0x10;
-    if (pack.hasBufferSize) Require(Take(fields, 2)[0] >> 6 == 0b01, "malformed P-STD buffer size");
+    if (pack.hasBufferSize) {
+      const ByteView size = Take(fields, 2);
+      Require(size[0] >> 6 == 0b01, "malformed P-STD buffer size");
+      pack.bufferBytes = (NumberAt(size, 0, 2) & 0x1FFF) * (size[0] & 0x20 ? 1024 : 128);
+    }
     if (extension & 1) pack.stream |= Take(fields, 2)[1];
   }
   Require(fields.size() <= 7 && IsFiller(fields), "bad stuffing in the PES header");
