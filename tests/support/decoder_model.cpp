@@ -49,6 +49,7 @@ struct Chunk {
   size_t begin = 0;
   size_t end = 0;
   double scr = 0;
+  double arrived = 0;  // once the whole pack has come, at the mux rate
   std::optional<uint32_t> pts;
   std::optional<uint32_t> dts;
   size_t vobu = 0;
@@ -155,7 +156,9 @@ class DecoderModel {
           }
           const size_t begin = stream.bytes.size();
           stream.bytes.insert(stream.bytes.end(), pack.payload.begin(), pack.payload.end());
-          stream.chunks.push_back({begin, stream.bytes.size(), pack.scr, pack.pts, pack.dts, v});
+          const double packTicks = 2048.0 * 90000 / (pack.muxRate * 50.0);
+          stream.chunks.push_back(
+              {begin, stream.bytes.size(), pack.scr, pack.scr + packTicks, pack.pts, pack.dts, v});
         }
       }
       for (const auto& [key, stream] : streams) {
@@ -297,7 +300,7 @@ class DecoderModel {
     };
     std::vector<Event> events;
     for (const Chunk& chunk : stream.chunks) {
-      events.push_back({chunk.scr, static_cast<int64_t>(chunk.end - chunk.begin)});
+      events.push_back({chunk.arrived, static_cast<int64_t>(chunk.end - chunk.begin)});
     }
     // Unstamped pictures follow the stamped one before them by their fields. Where the stream does
     // not say how long those last, the stamps do: gaps in time only make the steps longer.
@@ -423,7 +426,7 @@ class DecoderModel {
         arrived -= static_cast<double>(*first);
       }
       arrived += static_cast<double>(bytes);
-      const double held = arrived - consumed(chunk.scr);
+      const double held = arrived - consumed(chunk.arrived);
       if (held > stream.bufferBytes + 0.5) {
         return Fault("the audio buffer of " + std::to_string(stream.bufferBytes) +
                      " bytes overflows, holding " + std::to_string(held) + " at " +

@@ -103,10 +103,11 @@ class VobSet {
 ///   stamps, VOBU_SE_E_PTM and the end of the video; a jump of half a frame or more counts as a new
 ///   clock, as in joined recordings;
 /// - the buffer of each video stream, of the size that its first packet declares, neither
-///   overflows nor runs dry: a picture enters by the SCR of its packs and leaves at its decoding
-///   time, which no picture waits for longer than a second;
-/// - the buffer of each audio stream, of its declared size, does not overflow: a packet enters at
-///   its SCR and is decoded evenly from its time stamp to the next one.
+///   overflows nor runs dry: a pack's data has entered once the pack has come at the mux rate, the
+///   last pack of a picture has begun to come by the picture's decoding time, at which it leaves,
+///   and no picture waits for that longer than a second;
+/// - the buffer of each audio stream, of its declared size, does not overflow: each frame leaves
+///   at its time, and streams without fixed frames, such as LPCM, leave evenly.
 std::string DecoderFaults(const VobSet& set);
 
 /// The path without its part number if it names a part of a title set, else the path itself.
