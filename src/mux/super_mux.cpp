@@ -95,6 +95,10 @@ void CSuperMux::SetPtsOrigin() {
   // Where the video stands, which is not where its frames reach when the last VOBU was lengthened.
   const uint32_t origin = m_timeline.StartPts() - Settings().timing.videoStartPts;
   m_state.ptsOrigin = origin;
+  // The VOB's clock is its own and begins where its video is due, even where the VOB before ran
+  // its clock past that to play out its audio: begun later, it would bring the video that much
+  // early, and overflow the decoder's buffer.
+  m_state.clock.Set(origin + Settings().timing.scrStartOffset);
   m_state.clock.DropOrigin();
   m_state.vobuNumber = 0;
   m_state.seamlessScr = 0;

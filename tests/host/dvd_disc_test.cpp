@@ -194,9 +194,6 @@ TEST(DvdDisc, StreamsRunUnbrokenThroughContinuingVobs) {
 
 TEST(DvdDisc, EveryAngleEndsWithTheSameAudioBeforeNewVideo) {
   VobProject project;
-  // The VOB after the block starts its system clock later than its video's, so that its video
-  // comes 0.2 s too early and overflows the decoder's buffer: a fault not mended yet.
-  project.Folder().LeaveOutOfDecoderModel();
   const std::string tone = Tone("ac3", 4);
   ASSERT_OK(
       project.SetAngles(1, 1, ZDVDEX_ANGLES_SEAMLESS,
