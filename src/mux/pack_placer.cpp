@@ -53,7 +53,7 @@ HRESULT PackPlacer::BeginVobu(uint32_t startPts) {
 HRESULT PackPlacer::PlaceVideo(std::span<const uint8_t> pack) {
   m_lastVideoPack = m_packs;
   return Place([&](PackSpan out) {
-    std::ranges::copy(pack, out.begin());
+    CopyBytes(pack, out);
     return S_OK;
   });
 }

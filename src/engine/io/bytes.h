@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +32,12 @@ constexpr uint8_t ToBcd(uint32_t value) {
 }
 
 constexpr uint64_t MakeInt64(uint32_t low, uint32_t high) { return uint64_t{high} << 32 | low; }
+
+/// Copies `from` to the start of `to`, which holds at least as many bytes. Packs take their
+/// payloads here: std::ranges::copy over span iterators copies in a slow loop of its own.
+inline void CopyBytes(std::span<const uint8_t> from, std::span<uint8_t> to) {
+  if (!from.empty()) std::memmove(to.data(), from.data(), from.size());
+}
 
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

@@ -37,9 +37,7 @@ class FieldWriter {
   FieldWriter& Both32(uint64_t value) { return Le32(value).Be32(value); }
 
   FieldWriter& Bytes(std::span<const uint8_t> bytes) {
-    const std::span<uint8_t> field = Take(bytes.size());
-    // Packs take their payloads here; std::ranges::copy would copy them in a loop of its own.
-    if (!bytes.empty()) std::memmove(field.data(), bytes.data(), bytes.size());
+    CopyBytes(bytes, Take(bytes.size()));
     return *this;
   }
   FieldWriter& Text(std::string_view text) { return Bytes(AsBytes(text)); }

@@ -142,7 +142,7 @@ uint32_t CVideoMuxSource::DtsAfter(uint32_t fields) const {
 
 HRESULT CVideoMuxSource::GetNextPack(PackSpan pack, bool* startsPicture) {
   if (IsAtEnd()) return S_FALSE;
-  std::ranges::copy(m_chunk.BytesOf(m_nextPack), pack.begin());
+  CopyBytes(m_chunk.BytesOf(m_nextPack), pack);
   const std::span<const CodedPicture> pictures = m_chunk.packs[m_nextPack].pictures;
   *startsPicture = !pictures.empty() && m_chunkPts >= m_vobuStartPts;
   if (!pictures.empty()) {
@@ -186,7 +186,7 @@ HRESULT CVideoMuxSource::GetPictureTail(PackSpan pack) {
   }
   const std::span<uint8_t> payload =
       PackWriter(pack).WritePackHeader(DiscMuxRate(m_format.hdDvd)).WriteLastPacket(header, tail);
-  std::ranges::copy(whole.subspan(place.start, std::min(tail, place.bytes)), payload.begin());
+  CopyBytes(whole.subspan(place.start, std::min(tail, place.bytes)), payload);
   m_cut = true;
   return S_OK;
 }

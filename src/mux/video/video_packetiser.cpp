@@ -62,10 +62,9 @@ HRESULT VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPic
 
     const size_t packOffset = m_packs.size() * kSectorBytes;
     RETURN_IF_FAILED(ReservePack(buffer, packOffset, "packet"));
-    std::ranges::copy(payload, PackWriter({buffer.data() + packOffset, kSectorBytes})
-                                   .WritePackHeader(m_muxRate)
-                                   .WriteLastPacket(packet.header, payload.size())
-                                   .begin());
+    CopyBytes(payload, PackWriter({buffer.data() + packOffset, kSectorBytes})
+                           .WritePackHeader(m_muxRate)
+                           .WriteLastPacket(packet.header, payload.size()));
 
     const size_t first = picture;
     while (picture < gop.pictures.size() && PictureOffset(gop, picture) < offset + payload.size()) {
