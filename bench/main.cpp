@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -65,7 +66,13 @@ void CopyInBlocks(const Inputs& inputs, const std::string& target) {
 struct Sample {
   double seconds = 0;
   double mebibytes = 0;
+  double userSeconds = 0;    // processor time in the process itself
+  double systemSeconds = 0;  // and in the kernel on its behalf, mostly copying pages
 };
+
+double SecondsOf(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 /// Runs `measure`, which gives its own time, in a child process with an empty output folder.
 Sample InChild(const std::function<double(const std::string& output)>& measure) {
@@ -94,6 +101,8 @@ Sample InChild(const std::function<double(const std::string& output)>& measure) 
   fs::remove_all(output);  // before its pages are written back during the next sample
   if (!answered) throw std::runtime_error("the job failed");
   sample.mebibytes = static_cast<double>(usage.ru_maxrss) / 1024;
+  sample.userSeconds = SecondsOf(usage.ru_utime);
+  sample.systemSeconds = SecondsOf(usage.ru_stime);
   return sample;
 }
 
@@ -111,6 +120,8 @@ bool Measure(const Job& job) {
 
   std::vector<double> times;
   std::vector<double> ratios;
+  std::vector<double> userTimes;
+  std::vector<double> systemTimes;
   double mebibytes = 0;
   for (int round = 0; round < kRounds; ++round) {
     const Sample baseline = InChild([&](const std::string& output) {
@@ -120,6 +131,8 @@ bool Measure(const Job& job) {
     const Sample sample = InChild(
         [&](const std::string& output) { return Seconds([&] { job.run(inputs, output); }); });
     times.push_back(sample.seconds);
+    userTimes.push_back(sample.userSeconds);
+    systemTimes.push_back(sample.systemSeconds);
     ratios.push_back(sample.seconds / baseline.seconds);
     mebibytes = std::max(mebibytes, sample.mebibytes);
   }
@@ -128,21 +141,44 @@ bool Measure(const Job& job) {
   const bool met =
       ratio <= job.maxRatio && (job.maxMebibytes == 0 || mebibytes <= job.maxMebibytes);
   const std::string memoryAim = job.maxMebibytes ? std::to_string(job.maxMebibytes) : "-";
-  std::printf("%-14s %-48s %8.3f %6.2f %5.2f %6.1f %4s%s\n", job.name, job.title, Median(times),
-              ratio, job.maxRatio, mebibytes, memoryAim.c_str(), met ? "" : "  MISSED");
+  std::printf("%-14s %-48s %8.3f %6.3f %6.3f %6.2f %5.2f %6.1f %4s%s\n", job.name, job.title,
+              Median(times), Median(userTimes), Median(systemTimes), ratio, job.maxRatio, mebibytes,
+              memoryAim.c_str(), met ? "" : "  MISSED");
   return met;
 }
 
-int Run(const std::vector<std::string>& names) {
+/// Runs each job once, in this process and untimed, and keeps what it writes in `folder`/JOB/:
+/// to compare the bytes before and after a change, or to profile a job alone.
+void KeepOutputs(const fs::path& folder, const std::vector<std::string>& names) {
+  for (const Job& job : Jobs()) {
+    if (!names.empty() && std::ranges::count(names, job.name) == 0) continue;
+    const fs::path output = fs::absolute(folder / job.name);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    job.run(job.prepare(), output.string() + "/");
+    std::printf("%s: %s\n", job.name, output.c_str());
+  }
+}
+
+int Run(std::vector<std::string> names) {
   std::ranges::sort(Jobs(), {}, [](const Job& job) { return std::string(job.name); });
+  std::optional<fs::path> keptOutputs;
+  if (names.size() >= 2 && names[0] == "--outputs") {
+    keptOutputs = names[1];
+    names.erase(names.begin(), names.begin() + 2);
+  }
   for (const std::string& name : names) {
     if (std::ranges::find(Jobs(), name, &Job::name) != Jobs().end()) continue;
     std::fprintf(stderr, "there is no job '%s'; the jobs are:\n", name.c_str());
     for (const Job& job : Jobs()) std::fprintf(stderr, "  %-14s %s\n", job.name, job.title);
     return 2;
   }
-  std::printf("%-14s %-48s %8s %6s %5s %6s %4s\n", "job", "", "seconds", "ratio", "aim", "MiB",
-              "aim");
+  if (keptOutputs) {
+    KeepOutputs(*keptOutputs, names);
+    return 0;
+  }
+  std::printf("%-14s %-48s %8s %6s %6s %6s %5s %6s %4s\n", "job", "", "seconds", "user", "system",
+              "ratio", "aim", "MiB", "aim");
   bool allMet = true;
   for (const Job& job : Jobs()) {
     if (names.empty() || std::ranges::count(names, job.name) > 0) allMet &= Measure(job);
