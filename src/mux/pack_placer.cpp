@@ -50,10 +50,10 @@ HRESULT PackPlacer::BeginVobu(uint32_t startPts) {
   });
 }
 
-HRESULT PackPlacer::PlaceVideo(std::span<const uint8_t> pack) {
+HRESULT PackPlacer::PlaceVideo(const PackedGop& video, size_t index) {
   m_lastVideoPack = m_packs;
-  return Place([&](PackSpan out) {
-    CopyBytes(pack, out);
+  return Place([&](PackSpan pack) {
+    video.WritePack(index, pack);
     return S_OK;
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mux/mux_state.h"
+#include "mux/video/video_packetiser.h"
 
 namespace orvalt {
 
@@ -16,7 +17,7 @@ class PackPlacer {
 
   /// Places the head of the navigation pack, and tells the sources when the VOBU starts.
   [[nodiscard]] HRESULT BeginVobu(uint32_t startPts);
-  [[nodiscard]] HRESULT PlaceVideo(std::span<const uint8_t> pack);
+  [[nodiscard]] HRESULT PlaceVideo(const PackedGop& video, size_t index);
 
   // Each of these places at most one pack of a source, if it is due.
 

@@ -36,9 +36,9 @@ class CSuperMux {
   bool HasProgress() const { return m_progress.HasSink(); }
   /// In kbit/s; 0 is the full rate of the disc.
   void SetMuxRate(uint32_t rate) { m_state.clock.SetMuxRate(rate); }
-  /// Lends the buffer in which each GOP is packed, so that the angles of a block need only one.
-  /// Null returns to the multiplexer's own.
-  void SetVobuBuffer(CHeapBlock* buffer) { m_video.SetPackBuffer(buffer); }
+  /// Lends the buffer in which a still picture is kept while it is packed, so that the angles of a
+  /// block need only one. Null returns to the multiplexer's own.
+  void SetVobuBuffer(CHeapBlock* buffer) { m_video.SetStillBuffer(buffer); }
 
   // Whole VOBs in one call.
 

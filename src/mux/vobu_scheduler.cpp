@@ -97,7 +97,7 @@ class VideoScheduler {
     for (size_t i = 0; i < video.packs.size(); ++i) {
       const VideoPack& pack = video.packs[i];
       m_references.AddPack(pack, m_placer.Packs());
-      RETURN_IF_FAILED(m_placer.PlaceVideo(video.BytesOf(i)));
+      RETURN_IF_FAILED(m_placer.PlaceVideo(video, i));
       if (!pack.pictures.empty()) RETURN_IF_FAILED(WaitForPicture(NextDts()));
       m_fields += FieldsOf(pack.pictures);
 

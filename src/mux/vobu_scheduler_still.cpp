@@ -50,7 +50,7 @@ class StillScheduler {
     const double dts = m_startPts - TimeOf(1);
     for (size_t i = 0; i < picture.packs.size(); ++i) {
       m_references.AddPack(picture.packs[i], m_placer.Packs());
-      RETURN_IF_FAILED(m_placer.PlaceVideo(picture.BytesOf(i)));
+      RETURN_IF_FAILED(m_placer.PlaceVideo(picture, i));
       if (i == 0) RETURN_IF_FAILED(m_placer.PlaceWholeUnits(m_startPts));
       while (dts > m_clock.Now() + m_timing.videoDelay) {
         const uint32_t packs = m_placer.Packs();

@@ -79,9 +79,12 @@ HRESULT MainVideo::PackNextGop(PackedGop* packed, VobuVideo* video) {
 }
 
 HRESULT MainVideo::PackStill(std::span<const uint8_t> bytes, uint32_t startPts, PackedGop* packed) {
+  CHeapBlock& still = m_lentBuffer ? *m_lentBuffer : m_ownBuffer;
+  RETURN_IF_FAILED(still.Alloc(bytes.size()));
+  CopyBytes(bytes, still);
   m_stillPictures.clear();
-  RETURN_IF_FAILED(PictureCutter::Create(m_codec)->Cut(bytes, 0, true, m_stillPictures));
-  return Pack({.bytes = bytes, .pictures = m_stillPictures}, startPts, packed);
+  RETURN_IF_FAILED(PictureCutter::Create(m_codec)->Cut(still, 0, true, m_stillPictures));
+  return Pack({.bytes = still, .pictures = m_stillPictures}, startPts, packed);
 }
 
 /// How far the first of `pictures` is reordered, as its codec says it: for MPEG-2 in frames.
@@ -163,9 +166,7 @@ HRESULT MainVideo::Pack(const Gop& gop, uint32_t startPts, PackedGop* packed, bo
         timed ? m_timeline.PtsAfter(fields + reorder) - origin : time + m_frame.OfFields(reorder);
     m_stamped.push_back({i, {.pts = pts, .dts = time - m_frame.RoundedUp()}});
   }
-  CHeapBlock& buffer = m_lentBuffer ? *m_lentBuffer : m_ownBuffer;
-  if (buffer.size() < kVobuBufferBytes) RETURN_IF_FAILED(buffer.Alloc(kVobuBufferBytes));
-  RETURN_IF_FAILED(m_packetiser.PacketiseGop(gop, m_stamped, true, buffer, packed));
+  *packed = m_packetiser.PacketiseGop(gop, m_stamped, true);
   // Too long a GOP is still used; it is noted once it is packed.
   if (const uint32_t gopFields = m_timeline.ToTableFrames(FieldsOf(gop.pictures));
       gopFields > kMaxGopFields) {

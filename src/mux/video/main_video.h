@@ -16,10 +16,12 @@ class MainVideo {
   [[nodiscard]] HRESULT Open(IMediaStream& stream);
   /// Goes on with another stream, whose time stamps are ignored.
   [[nodiscard]] HRESULT Attach(IMediaStream& stream);
-  void SetPackBuffer(CHeapBlock* buffer) { m_lentBuffer = buffer; }
+  /// Where a still picture is kept while its packs are placed; by default a buffer of its own.
+  void SetStillBuffer(CHeapBlock* buffer) { m_lentBuffer = buffer; }
   [[nodiscard]] HRESULT GetProgress(uint32_t* percent) { return m_stream->GetProgress(percent); }
 
-  /// Both give packs that are valid until the next call.
+  /// Both give packs that are valid until the next call. A still's `bytes` are copied, since
+  /// they may lie where its VOBU is to be built.
   [[nodiscard]] HRESULT PackNextGop(PackedGop* packed, VobuVideo* video);
   [[nodiscard]] HRESULT PackStill(std::span<const uint8_t> bytes, uint32_t startPts,
                                   PackedGop* packed);

@@ -31,21 +31,6 @@ VideoCodec CodecOf(ZMPEG_VIDEO_TYPE type) {
   return type == ZVIDEO_VC1 ? VideoCodec::kVc1 : VideoCodec::kMpeg2;
 }
 
-struct PayloadPlace {
-  size_t packet = 0;  // where the PES packet begins
-  size_t start = 0;
-  size_t bytes = 0;
-};
-
-/// Where the payload of the PES packet of a video pack lies.
-PayloadPlace PayloadOf(std::span<const uint8_t> pack) {
-  size_t at = kMpeg2PackHeaderBytes;
-  if (pack[at + 3] == 0xBB) at += 6 + (pack[at + 4] << 8 | pack[at + 5]);  // a system header
-  const size_t length = pack[at + 4] << 8 | pack[at + 5];
-  const size_t header = 9 + pack[at + 8];
-  return {at, at + header, length + 6 - header};
-}
-
 /// What all segments must share.
 auto FormatOf(const MpegFileInfo& info) {
   return std::tie(info.nStreamKind, info.nContainer, info.nMuxRate, info.nVideoType, info.nWidth,
@@ -87,7 +72,6 @@ HRESULT CVideoMuxSource::Init() {
                                                           .maxBytes = kMaxChunkBytes,
                                                           .grow = GrowChunkBuffer});
   m_packetiser = std::make_unique<VideoPacketiser>(m_format);
-  RETURN_IF_FAILED(m_packBuffer.Alloc(kVobuBufferBytes));
   return ReadChunk();
 }
 
@@ -132,8 +116,9 @@ HRESULT CVideoMuxSource::ReadChunk() {
   const uint32_t reorderFields = ReorderFields(m_format.codec, {firstI, gop.pictures.end()});
   m_chunkStamps = {.pts = m_chunkPts + m_frame.OfFields(reorderFields), .dts = m_dwNextDts};
   const StampedPicture first = {0, m_chunkStamps};
-  return m_packetiser->PacketiseGop(gop, {&first, gop.pictures.empty() ? 0U : 1U},
-                                    !std::exchange(m_bufferStated, true), m_packBuffer, &m_chunk);
+  m_chunk = m_packetiser->PacketiseGop(gop, {&first, gop.pictures.empty() ? 0U : 1U},
+                                       !std::exchange(m_bufferStated, true));
+  return S_OK;
 }
 
 uint32_t CVideoMuxSource::DtsAfter(uint32_t fields) const {
@@ -142,7 +127,7 @@ uint32_t CVideoMuxSource::DtsAfter(uint32_t fields) const {
 
 HRESULT CVideoMuxSource::GetNextPack(PackSpan pack, bool* startsPicture) {
   if (IsAtEnd()) return S_FALSE;
-  CopyBytes(m_chunk.BytesOf(m_nextPack), pack);
+  m_chunk.WritePack(m_nextPack, pack);
   const std::span<const CodedPicture> pictures = m_chunk.packs[m_nextPack].pictures;
   *startsPicture = !pictures.empty() && m_chunkPts >= m_vobuStartPts;
   if (!pictures.empty()) {
@@ -153,7 +138,7 @@ HRESULT CVideoMuxSource::GetNextPack(PackSpan pack, bool* startsPicture) {
     m_dwNextDts = DtsAfter(m_fieldsSent);
     m_fieldsSent += FieldsOf(pictures);
   }
-  m_payloadSent += PayloadOf(pack).bytes;
+  m_payloadSent += m_chunk.packs[m_nextPack].payload.size();
   ++m_nextPack;
   return IsAtEnd() ? ReadChunk() : S_OK;
 }
@@ -171,22 +156,20 @@ void CVideoMuxSource::LogUnsent() const {
 HRESULT CVideoMuxSource::GetPictureTail(PackSpan pack) {
   // A chunk begins with a picture, which the one before ends.
   if (IsAtEnd() || m_nextPack == 0 || m_chunk.packs[m_nextPack].opensWithPicture) return S_FALSE;
-  const std::span<const CodedPicture> pictures = m_chunk.packs[m_nextPack].pictures;
-  if (pictures.empty()) {
+  const VideoPack& whole = m_chunk.packs[m_nextPack];
+  if (whole.pictures.empty()) {
     bool startsPicture = false;
     return GetNextPack(pack, &startsPicture);
   }
-  const std::span<const uint8_t> whole = m_chunk.BytesOf(m_nextPack);
-  const PayloadPlace place = PayloadOf(whole);
   const size_t tail =
-      static_cast<size_t>(pictures.front().position - m_chunkPosition) - m_payloadSent;
-  PesHeader header = {.streamId = whole[place.packet + 3]};
+      static_cast<size_t>(whole.pictures.front().position - m_chunkPosition) - m_payloadSent;
+  PesHeader header = {.streamId = whole.header.streamId};
   if (m_format.codec == VideoCodec::kVc1) {
     header.streamIdExtension = m_format.secondary ? 0x56 : 0x55;
   }
   const std::span<uint8_t> payload =
       PackWriter(pack).WritePackHeader(DiscMuxRate(m_format.hdDvd)).WriteLastPacket(header, tail);
-  CopyBytes(whole.subspan(place.start, std::min(tail, place.bytes)), payload);
+  CopyBytes(whole.payload.first(std::min(tail, whole.payload.size())), payload);
   m_cut = true;
   return S_OK;
 }

@@ -67,8 +67,7 @@ class CVideoMuxSource {
   bool m_segmentEnded = true;
   bool m_bufferStated = false;
 
-  CHeapBlock m_packBuffer;
-  PackedGop m_chunk;
+  PackedGop m_chunk;        // of the GOP reader's bytes
   uint32_t m_chunkPts = 0;  // when it starts to be shown
   TimeStamps m_chunkStamps;
   size_t m_nextPack = 0;

@@ -1,6 +1,5 @@
 #include "mux/video/video_packetiser.h"
 
-#include "mux/vobu_log.h"
 #include "streams/start_code.h"
 
 namespace orvalt {
@@ -45,13 +44,19 @@ size_t PictureOffset(const Gop& gop, size_t index) {
 
 }  // namespace
 
+void PackedGop::WritePack(size_t index, PackSpan pack) const {
+  const VideoPack& planned = packs[index];
+  CopyBytes(planned.payload, PackWriter(pack).WritePackHeader(muxRate).WriteLastPacket(
+                                 planned.header, planned.payload.size()));
+}
+
 VideoPacketiser::VideoPacketiser(const VideoFormat& format)
     : m_muxRate(DiscMuxRate(format.hdDvd)),
       m_plainHeader(PlainHeaderOf(format)),
       m_decoderBuffer(DecoderBufferOf(format)) {}
 
-HRESULT VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
-                                      bool statesBuffer, CHeapBlock& buffer, PackedGop* packed) {
+PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
+                                        bool statesBuffer) {
   m_packs.clear();
   size_t picture = 0;
   std::span<const uint8_t> payload;
@@ -60,27 +65,22 @@ HRESULT VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPic
     if (packet.header.pts) stamped = stamped.subspan(1);
     payload = gop.bytes.subspan(offset, packet.payloadBytes);
 
-    const size_t packOffset = m_packs.size() * kSectorBytes;
-    RETURN_IF_FAILED(ReservePack(buffer, packOffset, "packet"));
-    CopyBytes(payload, PackWriter({buffer.data() + packOffset, kSectorBytes})
-                           .WritePackHeader(m_muxRate)
-                           .WriteLastPacket(packet.header, payload.size()));
-
     const size_t first = picture;
     while (picture < gop.pictures.size() && PictureOffset(gop, picture) < offset + payload.size()) {
       ++picture;
     }
     m_packs.push_back({.pictures = gop.pictures.subspan(first, picture - first),
-                       .opensWithPicture = picture > first && PictureOffset(gop, first) == offset});
+                       .opensWithPicture = picture > first && PictureOffset(gop, first) == offset,
+                       .header = packet.header,
+                       .payload = payload});
   }
-  *packed = {.bytes = {buffer.data(), m_packs.size() * kSectorBytes},
-             .packs = m_packs,
-             .lastPackIsEndCode =
-                 m_plainHeader.streamId == kFirstVideoStreamId && m_packs.size() > 1 &&
-                 payload.size() <= kStartCodeBytes + kMaxBytesBesideEndCode &&
-                 gop.bytes.size() >= kStartCodeBytes &&
-                 BeginsWithStartCode(gop.bytes.last(kStartCodeBytes), start_code::kSequenceEnd)};
-  return S_OK;
+  return {.packs = m_packs,
+          .muxRate = m_muxRate,
+          .lastPackIsEndCode =
+              m_plainHeader.streamId == kFirstVideoStreamId && m_packs.size() > 1 &&
+              payload.size() <= kStartCodeBytes + kMaxBytesBesideEndCode &&
+              gop.bytes.size() >= kStartCodeBytes &&
+              BeginsWithStartCode(gop.bytes.last(kStartCodeBytes), start_code::kSequenceEnd)};
 }
 
 /// Packets are full, but a time stamp holds for the first picture that begins in its packet

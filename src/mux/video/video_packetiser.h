@@ -5,20 +5,22 @@
 
 namespace orvalt {
 
-/// What the scheduler needs to know of a video pack.
+/// What the scheduler needs to know of a video pack, and what it carries.
 struct VideoPack {
   std::span<const CodedPicture> pictures;  // that begin in it
   bool opensWithPicture = false;           // holds nothing of the picture before them
+  PesHeader header;
+  std::span<const uint8_t> payload;  // of the GOP
 };
 
-/// The packs of a GOP, complete but for their SCRs. It borrows from the packetiser and the GOP.
+/// The packs of a GOP, planned but written only where they are placed, so that each byte of video
+/// is copied once. It borrows from the packetiser and the GOP.
 struct PackedGop {
-  std::span<const uint8_t> BytesOf(size_t pack) const {
-    return bytes.subspan(pack * kSectorBytes, kSectorBytes);
-  }
+  /// Fills `pack` but for its SCR.
+  void WritePack(size_t index, PackSpan pack) const;
 
-  std::span<const uint8_t> bytes;
   std::span<const VideoPack> packs;
+  uint32_t muxRate = 0;
   bool lastPackIsEndCode = false;  // next to nothing but the MPEG-2 sequence end code
 };
 
@@ -38,10 +40,10 @@ class VideoPacketiser {
  public:
   explicit VideoPacketiser(const VideoFormat& format);
 
-  /// The packs go into `buffer`, which grows as needed. `stamped` is in the order of the pictures.
-  /// With `statesBuffer`, a first pack that has time stamps also gives the decoder's buffer size.
-  [[nodiscard]] HRESULT PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
-                                     bool statesBuffer, CHeapBlock& buffer, PackedGop* packed);
+  /// The packs hold on to the bytes of `gop`. `stamped` is in the order of the pictures. With
+  /// `statesBuffer`, a first pack that has time stamps also gives the decoder's buffer size.
+  PackedGop PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
+                         bool statesBuffer);
 
  private:
   struct Packet {
