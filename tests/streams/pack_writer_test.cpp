@@ -1,5 +1,8 @@
 #include "streams/container/pack_writer.h"
 
+#include <cmath>
+#include <random>
+
 #include "support/engine.h"
 
 namespace orvalt::test {
@@ -51,6 +54,44 @@ TEST(PackWriter, ClosesAPackWithStuffingOrPadding) {
     Bytes pack(expected.size(), 0xAA);
     PackWriter(pack, system).WriteLastPacket(header, 1)[0] = 0;
     EXPECT_EQ(pack, expected);
+  }
+}
+
+/// The SCR as first written, through std::floor: the fraction of a tick makes the extension.
+Bytes ScrThroughFloor(double scr) {
+  const auto base =
+      static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int64_t>(std::floor(scr))));
+  const auto extension = static_cast<uint64_t>((scr - std::floor(scr)) * 300);
+  const uint64_t field = 0x4400'0400'0401 | (base >> 30) << 43 | (base >> 15 & 0x7FFF) << 27 |
+                         (base & 0x7FFF) << 11 | extension << 1;
+  Bytes bytes(6);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(field >> (40 - 8 * i));
+  return bytes;
+}
+
+/// The times that the clock reaches, which sums of fractional steps leave just off whole ticks,
+/// and times from a wide random spread, give what std::floor gives.
+TEST(PackWriter, SplitsTimesIntoTicksAndExtensionsAsFloorDoes) {
+  std::vector<double> times = {0,     -0.0,   0.5,    1 - 1e-12,  -1e-300, -0.5,   -1,
+                               -7.25, 0x1p33, 0x1p52, 0x1p52 + 1, 0x1p62,  -0x1p62};
+  // The rates of the disc and of interleaved angles, in bit/s, and the idle steps between packs.
+  for (const double rate : {10080000.0, 30240000.0, 8000000.0, 24000000.0}) {
+    const double step = 2048.0 * 8 * 90000 / rate;
+    for (const int divisor : {1, 4, 10}) {
+      double scr = 1234.5;
+      for (int i = 0; i < 100000; ++i, scr += step / divisor) times.push_back(scr);
+    }
+  }
+  std::mt19937_64 random(2024);
+  for (int i = 0; i < 200000; ++i) {
+    const double time = std::uniform_real_distribution<double>(-0x1p33, 0x1p40)(random);
+    times.insert(times.end(), {time, std::nextafter(std::round(time), 0.0), std::round(time)});
+  }
+  Bytes pack(14);
+  for (const double time : times) {
+    StampScr(pack, time);
+    ASSERT_EQ(Bytes(&pack[4], &pack[10]), ScrThroughFloor(time)) << time;
+    ASSERT_EQ(WholeTicks(time), static_cast<uint32_t>(static_cast<int64_t>(std::floor(time))));
   }
 }
 

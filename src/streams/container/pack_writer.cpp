@@ -1,7 +1,5 @@
 #include "streams/container/pack_writer.h"
 
-#include <cmath>
-
 namespace orvalt {
 namespace {
 
@@ -10,6 +8,7 @@ constexpr uint8_t kFillByte = 0xFF;
 constexpr uint8_t kMpeg1NoTimeStamp = 0x0F;
 constexpr uint8_t kMpeg1ScrPrefix = 0b0010;
 constexpr uint32_t kScrExtensionPerTick = 300;
+constexpr size_t kScrFieldBytes = 6;
 
 /// The two flag bytes and PES_header_data_length.
 constexpr size_t kMpeg2FlagBytes = 3;
@@ -27,13 +26,24 @@ constexpr uint32_t StdBufferField(uint32_t prefix, StdBuffer buffer) {
 /// A 22-bit rate between two marker bits.
 constexpr uint32_t MarkedRate(uint32_t rate) { return 1U << 23 | rate << 1 | 1; }
 
-void WriteMpeg2Scr(FieldWriter& out, double scr) {
-  const uint64_t base = WholeTicks(scr);
-  const auto extension = static_cast<uint64_t>((scr - std::floor(scr)) * kScrExtensionPerTick);
+/// std::floor, which the compiler makes a call into the maths library, for every time that fits
+/// in 63 bits: above 2^52 a double holds whole numbers only, which truncation keeps.
+int64_t FloorTicks(double time) {
+  const auto whole = static_cast<int64_t>(time);  // towards zero
+  return static_cast<double>(whole) > time ? whole - 1 : whole;
+}
+
+/// The 6 bytes of an MPEG-2 SCR field, with its prefix and markers.
+void WriteMpeg2Scr(double scr, uint8_t* out) {
+  const int64_t ticks = FloorTicks(scr);
+  const uint64_t base = static_cast<uint32_t>(ticks);
+  const auto extension =
+      static_cast<uint64_t>((scr - static_cast<double>(ticks)) * kScrExtensionPerTick);
   constexpr uint64_t kPrefixAndMarkers = 0x4400'0400'0401;
   const uint64_t field = kPrefixAndMarkers | (base >> 30) << 43 | (base >> 15 & 0x7FFF) << 27 |
                          (base & 0x7FFF) << 11 | extension << 1;
-  out.Be16(field >> 32).Be32(field);
+  WriteBigEndian(static_cast<uint32_t>(field >> 32), out, 2);
+  WriteBigEndian(static_cast<uint32_t>(field), out + 2, 4);
 }
 
 size_t TimeStampBytes(const PesHeader& header) {
@@ -59,12 +69,10 @@ size_t PesHeaderBytes(const PesHeader& header, MpegSystem system) {
          (header.pts ? TimeStampBytes(header) : sizeof kMpeg1NoTimeStamp);
 }
 
-uint32_t WholeTicks(double time) {
-  return static_cast<uint32_t>(static_cast<int64_t>(std::floor(time)));
-}
+uint32_t WholeTicks(double time) { return static_cast<uint32_t>(FloorTicks(time)); }
 
 void StampScr(std::span<uint8_t> pack, double scr) {
-  WriteMpeg2Scr(FieldWriter(pack).At(kStartCodeBytes), scr);
+  WriteMpeg2Scr(scr, pack.subspan(kStartCodeBytes, kScrFieldBytes).data());
 }
 
 void StampPtsAndDts(std::span<uint8_t> pack, uint32_t pts, uint32_t dts) {
@@ -86,7 +94,7 @@ PackWriter& PackWriter::WritePackHeader(uint32_t muxRate, double scr) {
     WriteTimeStamp(kMpeg1ScrPrefix, WholeTicks(scr), m_out.Take(kTimeStampBytes).data());
     m_out.Be24(MarkedRate(muxRate));
   } else {
-    WriteMpeg2Scr(m_out, scr);
+    WriteMpeg2Scr(scr, m_out.Take(kScrFieldBytes).data());
     m_out
         .Be24(muxRate << 2 | 0b11)  // program_mux_rate, two markers
         .U8(0xF8);                  // reserved, pack_stuffing_length 0
