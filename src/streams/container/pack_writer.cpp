@@ -59,6 +59,43 @@ size_t Mpeg2OptionalBytes(const PesHeader& header) {
          (header.streamIdExtension ? kStreamIdExtensionBytes : 0);
 }
 
+FieldWriter& StartCode(FieldWriter& out, uint8_t id) { return out.Be24(kStartCodePrefix).U8(id); }
+
+void WriteTimeStamps(FieldWriter& out, const PesHeader& header) {
+  if (header.pts && header.dts) {
+    WritePtsOfPair(*header.pts, out.Take(kTimeStampBytes).data());
+    WriteDtsField(*header.dts, out.Take(kTimeStampBytes).data());
+  } else if (header.pts) {
+    WritePtsAlone(*header.pts, out.Take(kTimeStampBytes).data());
+  }
+}
+
+void WriteMpeg1Fields(FieldWriter& out, const PesHeader& header, size_t stuffing) {
+  out.Fill(stuffing, kFillByte);
+  if (header.buffer) out.Be16(StdBufferField(0b01, *header.buffer));
+  WriteTimeStamps(out, header);
+  if (!header.pts) out.U8(kMpeg1NoTimeStamp);
+}
+
+void WriteMpeg2Fields(FieldWriter& out, const PesHeader& header, size_t stuffing) {
+  const bool hasPts = header.pts.has_value();
+  out.U8(0x81)  // '10', original_or_copy
+      .U8(Bit(hasPts, 7) | Bit(hasPts && header.dts, 6) | Bit(HasExtension(header), 0))
+      .U8(Mpeg2OptionalBytes(header) + stuffing);  // PES_header_data_length
+  WriteTimeStamps(out, header);
+  if (HasExtension(header)) {
+    out.U8(Bit(header.buffer.has_value(), 4) |             // P-STD_buffer_flag
+           0x0E |                                          // reserved
+           Bit(header.streamIdExtension.has_value(), 0));  // PES_extension_flag_2
+  }
+  if (header.buffer) out.Be16(StdBufferField(0b01, *header.buffer));
+  if (header.streamIdExtension) {
+    out.U8(0x81)  // marker, PES_extension_field_length 1
+        .U8(*header.streamIdExtension);
+  }
+  out.Fill(stuffing, kFillByte);
+}
+
 }  // namespace
 
 size_t PesHeaderBytes(const PesHeader& header, MpegSystem system) {
@@ -89,21 +126,22 @@ bool HasSystemHeader(std::span<const uint8_t> pack) {
 }
 
 PackWriter& PackWriter::WritePackHeader(uint32_t muxRate, double scr) {
-  StartCode(kPackHeaderId);
-  if (m_system == MpegSystem::kMpeg1) {
-    WriteTimeStamp(kMpeg1ScrPrefix, WholeTicks(scr), m_out.Take(kTimeStampBytes).data());
-    m_out.Be24(MarkedRate(muxRate));
+  const bool mpeg1 = m_system == MpegSystem::kMpeg1;
+  FieldWriter out(m_out.Take(mpeg1 ? kMpeg1PackHeaderBytes : kMpeg2PackHeaderBytes));
+  StartCode(out, kPackHeaderId);
+  if (mpeg1) {
+    WriteTimeStamp(kMpeg1ScrPrefix, WholeTicks(scr), out.Take(kTimeStampBytes).data());
+    out.Be24(MarkedRate(muxRate));
   } else {
-    WriteMpeg2Scr(scr, m_out.Take(kScrFieldBytes).data());
-    m_out
-        .Be24(muxRate << 2 | 0b11)  // program_mux_rate, two markers
-        .U8(0xF8);                  // reserved, pack_stuffing_length 0
+    WriteMpeg2Scr(scr, out.Take(kScrFieldBytes).data());
+    out.Be24(muxRate << 2 | 0b11)  // program_mux_rate, two markers
+        .U8(0xF8);                 // reserved, pack_stuffing_length 0
   }
   return *this;
 }
 
 PackWriter& PackWriter::WriteSystemHeader(const SystemHeader& header) {
-  StartCode(kSystemHeaderId)
+  StartCode(m_out, kSystemHeaderId)
       .Be16(kSystemHeaderFieldBytes + kStreamBoundBytes * header.streams.size())
       .Be24(MarkedRate(header.rateBound))
       .U8(header.audioBound << 2 | Bit(header.constrained, 0))  // fixed_flag is 0
@@ -117,12 +155,13 @@ PackWriter& PackWriter::WriteSystemHeader(const SystemHeader& header) {
 
 std::span<uint8_t> PackWriter::WritePacket(const PesHeader& header, size_t payloadBytes,
                                            size_t stuffing) {
-  const size_t packetBytes = PesHeaderBytes(header, m_system) + stuffing + payloadBytes;
-  StartCode(header.streamId).Be16(packetBytes - kPacketPrefixBytes);
+  const size_t headerBytes = PesHeaderBytes(header, m_system) + stuffing;
+  FieldWriter out(m_out.Take(headerBytes));
+  StartCode(out, header.streamId).Be16(headerBytes + payloadBytes - kPacketPrefixBytes);
   if (m_system == MpegSystem::kMpeg1) {
-    WriteMpeg1Fields(header, stuffing);
+    WriteMpeg1Fields(out, header, stuffing);
   } else {
-    WriteMpeg2Fields(header, stuffing);
+    WriteMpeg2Fields(out, header, stuffing);
   }
   return m_out.Take(payloadBytes);
 }
@@ -136,60 +175,23 @@ std::span<uint8_t> PackWriter::WriteLastPacket(const PesHeader& header, size_t p
 }
 
 std::span<uint8_t> PackWriter::WritePrivateStream2Packet(size_t payloadBytes) {
-  return StartCode(kPrivateStream2Id).Be16(payloadBytes).Take(payloadBytes);
+  return StartCode(m_out, kPrivateStream2Id).Be16(payloadBytes).Take(payloadBytes);
 }
 
 PackWriter& PackWriter::WritePadding() {
-  if (const size_t room = Room(); room >= kPacketPrefixBytes) {
-    StartCode(kPaddingStreamId).Be16(room - kPacketPrefixBytes);
-    if (m_system == MpegSystem::kMpeg1 && Room() > 0) m_out.U8(kMpeg1NoTimeStamp);
+  const size_t room = Room();
+  FieldWriter out(m_out.Take(room));
+  if (room >= kPacketPrefixBytes) {
+    StartCode(out, kPaddingStreamId).Be16(room - kPacketPrefixBytes);
+    if (m_system == MpegSystem::kMpeg1 && room > kPacketPrefixBytes) out.U8(kMpeg1NoTimeStamp);
   }
-  m_out.Fill(Room(), kFillByte);
+  out.Fill(room - out.Position(), kFillByte);
   return *this;
 }
 
 PackWriter& PackWriter::WriteProgramEnd() {
-  StartCode(kProgramEndId);
+  StartCode(m_out, kProgramEndId);
   return *this;
-}
-
-FieldWriter& PackWriter::StartCode(uint8_t id) { return m_out.Be24(kStartCodePrefix).U8(id); }
-
-void PackWriter::WriteMpeg1Fields(const PesHeader& header, size_t stuffing) {
-  m_out.Fill(stuffing, kFillByte);
-  if (header.buffer) m_out.Be16(StdBufferField(0b01, *header.buffer));
-  WriteTimeStamps(header);
-  if (!header.pts) m_out.U8(kMpeg1NoTimeStamp);
-}
-
-void PackWriter::WriteMpeg2Fields(const PesHeader& header, size_t stuffing) {
-  const bool hasPts = header.pts.has_value();
-  m_out
-      .U8(0x81)  // '10', original_or_copy
-      .U8(Bit(hasPts, 7) | Bit(hasPts && header.dts, 6) | Bit(HasExtension(header), 0))
-      .U8(Mpeg2OptionalBytes(header) + stuffing);  // PES_header_data_length
-  WriteTimeStamps(header);
-  if (HasExtension(header)) {
-    m_out.U8(Bit(header.buffer.has_value(), 4) |             // P-STD_buffer_flag
-             0x0E |                                          // reserved
-             Bit(header.streamIdExtension.has_value(), 0));  // PES_extension_flag_2
-  }
-  if (header.buffer) m_out.Be16(StdBufferField(0b01, *header.buffer));
-  if (header.streamIdExtension) {
-    m_out
-        .U8(0x81)  // marker, PES_extension_field_length 1
-        .U8(*header.streamIdExtension);
-  }
-  m_out.Fill(stuffing, kFillByte);
-}
-
-void PackWriter::WriteTimeStamps(const PesHeader& header) {
-  if (header.pts && header.dts) {
-    WritePtsOfPair(*header.pts, m_out.Take(kTimeStampBytes).data());
-    WriteDtsField(*header.dts, m_out.Take(kTimeStampBytes).data());
-  } else if (header.pts) {
-    WritePtsAlone(*header.pts, m_out.Take(kTimeStampBytes).data());
-  }
 }
 
 }  // namespace orvalt

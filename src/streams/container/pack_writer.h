@@ -128,11 +128,6 @@ class PackWriter {
   }
 
  private:
-  FieldWriter& StartCode(uint8_t id);
-  void WriteMpeg1Fields(const PesHeader& header, size_t stuffing);
-  void WriteMpeg2Fields(const PesHeader& header, size_t stuffing);
-  void WriteTimeStamps(const PesHeader& header);
-
   FieldWriter m_out;
   size_t m_size;
   MpegSystem m_system;
