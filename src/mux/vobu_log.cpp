@@ -14,6 +14,15 @@ constexpr size_t kGrowthBytes = 0x20000;
 
 using Text = std::array<char, 200>;
 
+/// The size to grow to, with room for many more packs, when `size` bytes do not hold a pack at
+/// `offset`; 0 when they do.
+size_t GrowthFor(size_t size, size_t offset, const char* name) {
+  if (offset + kSectorBytes <= size) return 0;
+  const size_t grown = offset + kSectorBytes + kGrowthBytes;
+  g_authLog.PrintfTimed("CSuperMux: %s buffer reallocate, size = %zu", name, grown);
+  return grown;
+}
+
 }  // namespace
 
 void VobuLog::Printf(const char* format, ...) const {
@@ -35,12 +44,15 @@ void VobuLog::PrintfTimed(const char* format, ...) const {
 }
 
 HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name) {
-  if (offset + kSectorBytes <= buffer.size()) return S_OK;
-  const size_t size = offset + kSectorBytes + kGrowthBytes;
-  g_authLog.PrintfTimed("CSuperMux: %s buffer reallocate, size = %zu", name, size);
+  const size_t size = GrowthFor(buffer.size(), offset, name);
+  if (size == 0) return S_OK;
   const HRESULT result = buffer.Resize(size);
   if (FAILED(result)) g_authLog.PrintfTimed("CSuperMux: %s buffer reallocate failed", name);
   return result;
+}
+
+void ReservePackRoom(size_t& room, size_t offset, const char* name) {
+  if (const size_t size = GrowthFor(room, offset, name)) room = size;
 }
 
 }  // namespace orvalt

@@ -17,5 +17,8 @@ struct VobuLog {
 /// Makes room for a pack at byte `offset`, and for many more if the buffer has to grow. `name` is
 /// the buffer's in the log.
 [[nodiscard]] HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name);
+/// As ReservePack, for packs that are planned before they are written where they go: `room` counts
+/// the bytes that a buffer of them would hold, and grows as that buffer would, with its log line.
+void ReservePackRoom(size_t& room, size_t offset, const char* name);
 
 }  // namespace orvalt

@@ -105,14 +105,15 @@ TEST(MainVideo, GrowsItsBuffersForALargeGopAndLogsThatItComesLate) {
   ASSERT_OK(rig.Build(Mpeg2Stream(elements, 100000)));
   EXPECT_TRUE(SameBytes(rig.Finish().Payload(kMpegVideoKey), Mpeg2Stream(elements, 100000)));
   for (const char* line : {"vobu 0: source video buffer reallocate, size = ",
+                           "CSuperMux: packet buffer reallocate, size = 919552",
                            "CSuperMux: vobu buffer reallocate, size = 919552",
                            "vobu 0: buffer underflow, video vdts=", "vobu 1: vobu scr lagged"}) {
     EXPECT_THAT(rig.log.Text(), HasSubstr(line));
   }
 }
 
-/// A GOP of 40 large pictures is noted once it is packed, and grows the VOBU buffer while it is
-/// scheduled; the VOBU's length is noted after that.
+/// A GOP of 40 large pictures grows the packet buffer while it is packed, and the VOBU buffer while
+/// it is scheduled; each length is noted after that.
 TEST(MainVideo, NotesAVobuThatIsTooLongAfterPackingAndSchedulingIt) {
   MuxRig rig;
   ASSERT_OK(rig.Build(Mpeg2Stream("SGI" + std::string(39, 'P'), 30000)));
@@ -122,8 +123,8 @@ TEST(MainVideo, NotesAVobuThatIsTooLongAfterPackingAndSchedulingIt) {
     EXPECT_NE(position, std::string::npos) << line;
     return position;
   };
-  EXPECT_LT(at("vobu 0: number of frames in a GOP exceeds 18 (nFrameCount = 40)\n"),
-            at("CSuperMux: vobu buffer reallocate"));
+  EXPECT_LT(at("CSuperMux: packet buffer reallocate"),
+            at("vobu 0: number of frames in a GOP exceeds 18 (nFrameCount = 40)\n"));
   EXPECT_LT(at("CSuperMux: vobu buffer reallocate"),
             at("vobu 0: frames out of range [12, 36] (nFrameCount = 40)\n"));
 }

@@ -1,5 +1,7 @@
 #include "mux/video/video_packetiser.h"
 
+#include "mux/vob/mux_sink.h"
+#include "mux/vobu_log.h"
 #include "streams/start_code.h"
 
 namespace orvalt {
@@ -53,7 +55,8 @@ void PackedGop::WritePack(size_t index, PackSpan pack) const {
 VideoPacketiser::VideoPacketiser(const VideoFormat& format)
     : m_muxRate(DiscMuxRate(format.hdDvd)),
       m_plainHeader(PlainHeaderOf(format)),
-      m_decoderBuffer(DecoderBufferOf(format)) {}
+      m_decoderBuffer(DecoderBufferOf(format)),
+      m_packRoom(kVobuBufferBytes) {}
 
 PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
                                         bool statesBuffer) {
@@ -64,6 +67,7 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
     const Packet packet = PlanPacket(gop, offset, picture, stamped, statesBuffer && offset == 0);
     if (packet.header.pts) stamped = stamped.subspan(1);
     payload = gop.bytes.subspan(offset, packet.payloadBytes);
+    ReservePackRoom(m_packRoom, m_packs.size() * kSectorBytes, "packet");
 
     const size_t first = picture;
     while (picture < gop.pictures.size() && PictureOffset(gop, picture) < offset + payload.size()) {

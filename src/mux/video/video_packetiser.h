@@ -58,6 +58,8 @@ class VideoPacketiser {
   PesHeader m_plainHeader;
   StdBuffer m_decoderBuffer;
   std::vector<VideoPack> m_packs;
+  /// What a buffer of the packs of one GOP would hold; the log tells when it would grow.
+  size_t m_packRoom;
 };
 
 }  // namespace orvalt
