@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/io/crc32.h"
 #include "engine/io/field_writer.h"
@@ -25,48 +26,138 @@ constexpr size_t kColumns = 43;
 constexpr size_t kDataRows = 24;
 constexpr size_t kRows = kDataRows + 2;
 constexpr size_t kRowBytes = kColumns * kWordBytes;
+constexpr size_t kDiagonalBytes = kRows * kWordBytes;
 
 /// Multiplication by x in GF(2^8) with the polynomial x^8 + x^4 + x^3 + x^2 + 1.
 constexpr uint8_t TimesAlpha(uint8_t value) {
   return static_cast<uint8_t>((value + value) ^ (static_cast<int8_t>(value) < 0 ? 0x1D : 0));
 }
 
-constexpr auto kDividedByAlphaPlusOne = [] {
-  std::array<uint8_t, 256> quotients = {};
-  for (int i = 0; i < 256; ++i) {
-    const auto value = static_cast<uint8_t>(i);
-    quotients[TimesAlpha(value) ^ value] = value;
+/// Multiplication in GF(2^8), by Horner's rule over the bits of `factor` from the top. A loop of
+/// it vectorises where `factor` is a constant.
+constexpr uint8_t Times(uint8_t value, uint8_t factor) {
+  uint8_t product = 0;
+  for (int bit = 0; bit < 8; ++bit, factor = static_cast<uint8_t>(factor + factor)) {
+    product = TimesAlpha(product) ^ (static_cast<int8_t>(factor) < 0 ? value : 0);
   }
-  return quotients;
+  return product;
+}
+
+constexpr uint8_t PowerOfAlpha(int power) {
+  constexpr int kOrder = 255;  // of alpha
+  uint8_t value = 1;
+  for (int i = 0; i < (power % kOrder + kOrder) % kOrder; ++i) value = TimesAlpha(value);
+  return value;
+}
+
+constexpr uint8_t kOneOverAlphaPlusOne = [] {
+  uint8_t value = 1;
+  while ((TimesAlpha(value) ^ value) != 1) ++value;
+  return value;
 }();
 
-/// The two parity symbols of `Codes` Reed-Solomon code words, which are worked on side by side so
-/// that the compiler can use vector instructions.
+/// The plain and the weighted sums of `Codes` Reed-Solomon code words, which are worked on side by
+/// side so that the compiler can use vector instructions. The weighted sum takes each symbol times
+/// alpha^k, where k counts the symbols from it to the end, itself included.
 template <size_t Codes>
-class ParityRows {
- public:
+struct ParitySums {
   static constexpr size_t kWidth = RoundUp<size_t>(Codes, 16);
 
-  /// The next symbol of each code word; the bytes past `Codes` are read, but do not matter.
-  void Add(std::span<const uint8_t, kWidth> symbols) {
+  /// The sums of `rows` rows of symbols, one for each code word: row r is at `rowAt(r)`, and is
+  /// read past `Codes`, where it does not matter. Where `maskAt` is given, the bytes of a row that
+  /// are not under 0xFF in `maskAt(r)` count as zeros.
+  template <class RowAt, class MaskAt = std::nullptr_t>
+  static ParitySums OfRows(size_t rows, const RowAt& rowAt, const MaskAt& maskAt = nullptr) {
+    // Kept apart from the rows, so that the compiler can hold the sums in registers.
+    uint8_t plain[kWidth] = {};
+    uint8_t weighted[kWidth] = {};
+    for (size_t row = 0; row < rows; ++row) {
+      const uint8_t* symbols = rowAt(row);
+      for (size_t i = 0; i < kWidth; ++i) {
+        auto symbol = symbols[i];
+        if constexpr (!std::is_null_pointer_v<MaskAt>) symbol &= maskAt(row)[i];
+        plain[i] ^= symbol;
+        weighted[i] = TimesAlpha(weighted[i] ^ symbol);
+      }
+    }
+    ParitySums sums;
+    std::memcpy(sums.sum, plain, kWidth);
+    std::memcpy(sums.weightedSum, weighted, kWidth);
+    return sums;
+  }
+
+  /// The two parity symbols that make both sums of each code word zero, as two rows.
+  std::array<std::array<uint8_t, kWidth>, 2> ParityRows() const {
+    std::array<std::array<uint8_t, kWidth>, 2> rows;
     for (size_t i = 0; i < kWidth; ++i) {
-      m_sum[i] ^= symbols[i];
-      m_weightedSum[i] = TimesAlpha(m_weightedSum[i] ^ symbols[i]);
+      rows[0][i] = Times(TimesAlpha(weightedSum[i]) ^ sum[i], kOneOverAlphaPlusOne);
+      rows[1][i] = rows[0][i] ^ sum[i];
     }
+    return rows;
   }
 
-  /// The symbols that make both sums of each code word zero.
-  void Store(std::span<uint8_t> rows) const {
-    for (size_t i = 0; i < Codes; ++i) {
-      rows[i] = kDividedByAlphaPlusOne[TimesAlpha(m_weightedSum[i]) ^ m_sum[i]];
-      rows[Codes + i] = rows[i] ^ m_sum[i];
-    }
-  }
-
- private:
-  uint8_t m_sum[kWidth] = {};
-  uint8_t m_weightedSum[kWidth] = {};
+  alignas(16) uint8_t sum[kWidth] = {};
+  alignas(16) uint8_t weightedSum[kWidth] = {};
 };
+
+// Q diagonal d takes column c from row (c + d) mod 26, and column c is its symbol 43 - c from the
+// end. Row r is read from 25 - r words before it, so that each row puts column c into word
+// c - r + 25 of a window of 68 words, where a mask keeps only the row's own words. The rows are
+// summed in the window, weighted by their distance from the end, and word q of the window then
+// belongs to diagonal (25 - q) mod 26 with a further weight of alpha^(42 - q).
+constexpr size_t kQLeadBytes = (kRows - 1) * kWordBytes;
+constexpr size_t kQWindowWords = kColumns + kRows - 1;
+using QSums = ParitySums<kQWindowWords * kWordBytes>;
+
+/// Byte i + 2r is 0xFF where byte i of row r's window is its own.
+constexpr auto kQRowMasks = [] {
+  std::array<uint8_t, QSums::kWidth + kQLeadBytes> masks = {};
+  std::fill_n(masks.begin() + kQLeadBytes, kRowBytes, 0xFF);
+  return masks;
+}();
+
+using DiagonalSums = ParitySums<kDiagonalBytes>;
+
+/// Word q + 26k of the window belongs to the same diagonal as word q, with this times the weight
+/// to the power k.
+constexpr uint8_t kQLapWeight = PowerOfAlpha(-static_cast<int>(kRows));
+
+/// The weights of the window's first 26 words, as masks: byte i of row b is 0xFF where bit b of
+/// the weight of byte i is set.
+constexpr auto kQWindowWeightBits = [] {
+  constexpr size_t kBits = 8;
+  std::array<std::array<uint8_t, DiagonalSums::kWidth>, kBits> bits = {};
+  for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
+    const uint8_t weight = PowerOfAlpha(42 - static_cast<int>(i / kWordBytes));
+    for (size_t bit = 0; bit < kBits; ++bit) bits[bit][i] = (weight >> bit & 1) != 0 ? 0xFF : 0;
+  }
+  return bits;
+}();
+
+/// The sums of the Q diagonals, in the order of the window's first 26 words.
+DiagonalSums FoldQWindow(const QSums& window) {
+  constexpr size_t kLaps = 3;
+  constexpr size_t kLapsBytes = (kLaps - 1) * kDiagonalBytes + DiagonalSums::kWidth;
+  uint8_t sum[kLapsBytes] = {};
+  uint8_t weightedSum[kLapsBytes] = {};
+  std::memcpy(sum, window.sum, sizeof window.sum);
+  std::memcpy(weightedSum, window.weightedSum, sizeof window.weightedSum);
+  DiagonalSums diagonals;
+  uint8_t folded[DiagonalSums::kWidth];
+  for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
+    diagonals.sum[i] = sum[i] ^ sum[i + kDiagonalBytes] ^ sum[i + 2 * kDiagonalBytes];
+    const uint8_t laps = Times(weightedSum[i + 2 * kDiagonalBytes], kQLapWeight);
+    folded[i] = Times(laps ^ weightedSum[i + kDiagonalBytes], kQLapWeight) ^ weightedSum[i];
+  }
+  // Times the weight of each lane, a bit of the weights at a time.
+  for (const auto& bit : kQWindowWeightBits) {
+    for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
+      diagonals.weightedSum[i] ^= folded[i] & bit[i];
+      folded[i] = TimesAlpha(folded[i]);
+    }
+  }
+  return diagonals;
+}
 
 }  // namespace
 
@@ -119,33 +210,38 @@ void CCdSectorEncoder::ComputeParity(RawSector sector, platform::VectorPath path
 }
 
 void CCdSectorEncoder::ComputeEccP(RawSector sector) {
-  const auto matrix = sector.subspan(kHeaderOffset);
-  ParityRows<kRowBytes> parity;
-  for (size_t row = 0; row < kDataRows; ++row) {
-    parity.Add(matrix.subspan(row * kRowBytes).first<decltype(parity)::kWidth>());
+  const uint8_t* rows = sector.subspan(kHeaderOffset).data();
+  const auto parity = ParitySums<kRowBytes>::OfRows(kDataRows, [=](size_t row) {
+                        return rows + row * kRowBytes;
+                      }).ParityRows();
+  const auto out = sector.subspan(kHeaderOffset + kDataRows * kRowBytes);
+  for (size_t row = 0; row < parity.size(); ++row) {
+    std::memcpy(out.data() + row * kRowBytes, parity[row].data(), kRowBytes);
   }
-  parity.Store(matrix.subspan(kDataRows * kRowBytes));
 }
 
 void CCdSectorEncoder::ComputeEccQ(RawSector sector) {
-  const auto matrix = sector.subspan(kHeaderOffset);
-  using Parity = ParityRows<kRows * kWordBytes>;
+  const uint8_t* rows = sector.subspan(kHeaderOffset).data();
+  // The window of row 0 would start before the sector.
+  uint8_t firstWindow[QSums::kWidth] = {};
+  std::memcpy(firstWindow + kQLeadBytes, rows, kRowBytes);
+  const auto window = QSums::OfRows(
+      kRows,
+      [&](size_t row) {
+        return row == 0 ? firstWindow : rows + row * (kRowBytes + kWordBytes) - kQLeadBytes;
+      },
+      [](size_t row) { return kQRowMasks.data() + row * kWordBytes; });
+  const auto parity = FoldQWindow(window).ParityRows();
 
-  // Diagonal d meets column c in row (d + c) mod 26. With the rows laid out twice, the words of
-  // column c for all diagonals are the 26 from row c mod 26 down.
-  uint8_t rows[2 * kRows * kRowBytes];
-  std::memcpy(rows, matrix.data(), kRows * kRowBytes);
-  std::memcpy(rows + kRows * kRowBytes, matrix.data(), kRows * kRowBytes);
-  Parity parity;
-  uint8_t words[Parity::kWidth] = {};
-  for (size_t column = 0; column < kColumns; ++column) {
-    const uint8_t* word = rows + column % kRows * kRowBytes + column * kWordBytes;
-    for (size_t diagonal = 0; diagonal < kRows; ++diagonal, word += kRowBytes) {
-      std::memcpy(words + diagonal * kWordBytes, word, kWordBytes);
-    }
-    parity.Add(words);
+  // The window has diagonal d in word 25 - d.
+  const auto out = sector.subspan(kHeaderOffset + kRows * kRowBytes);
+  for (size_t row = 0; row < parity.size(); ++row) {
+    std::array<uint16_t, DiagonalSums::kWidth / kWordBytes> words;
+    std::memcpy(words.data(), parity[row].data(), sizeof words);
+    std::array<uint16_t, kRows> diagonals;
+    for (size_t d = 0; d < kRows; ++d) diagonals[d] = words[kRows - 1 - d];
+    std::memcpy(out.data() + row * kDiagonalBytes, diagonals.data(), kDiagonalBytes);
   }
-  parity.Store(matrix.subspan(kRows * kRowBytes));
 }
 
 }  // namespace orvalt
