@@ -86,23 +86,25 @@ TEST(Crc32, FoldingGivesWhatTheTablesGive) {
       ~Crc32Update<kIeee>(~0U, {reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
       0xCBF43926U);
   const Bytes bytes = RandomBytes(2400);
-  std::vector<size_t> sizes = {2056, 2064, 2332, 2400};  // the EDC's spans in CD sectors
+  std::vector<size_t> sizes = {2048, 2056, 2064, 2332, 2336, 2400};  // CD sectors' spans
   for (size_t size = 0; size <= 200; ++size) sizes.push_back(size);
   for (const size_t size : sizes) {
     const auto piece = std::span(bytes).last(size);
     for (const uint32_t start : {0U, ~0U, 0x12345678U}) {
-      // The path that this processor takes, then the folding path itself wherever it can run.
+      // The path that this processor takes, then each folding path that it can run.
       EXPECT_EQ(Crc32Update<kIeee>(start, piece), Crc32UpdateBySlices<kIeee>(start, piece)) << size;
       EXPECT_EQ(Crc32Update<kCdEdc>(start, piece), Crc32UpdateBySlices<kCdEdc>(start, piece))
           << size;
 #if defined(__x86_64__) || defined(__i386__)
-      if (platform::HasCarrylessMultiply()) {
-        EXPECT_EQ(Crc32UpdateByFolding<kIeee>(start, piece),
+      for (auto path = platform::VectorPath::kSse2;
+           platform::HasCarrylessMultiply() && path <= platform::WidestVectorPath();
+           path = static_cast<platform::VectorPath>(static_cast<int>(path) + 1)) {
+        EXPECT_EQ(Crc32UpdateByFolding<kIeee>(start, piece, path),
                   Crc32UpdateBySlices<kIeee>(start, piece))
-            << size;
-        EXPECT_EQ(Crc32UpdateByFolding<kCdEdc>(start, piece),
+            << size << " " << static_cast<int>(path);
+        EXPECT_EQ(Crc32UpdateByFolding<kCdEdc>(start, piece, path),
                   Crc32UpdateBySlices<kCdEdc>(start, piece))
-            << size;
+            << size << " " << static_cast<int>(path);
       }
 #endif
     }

@@ -74,10 +74,11 @@ __m128i CrcFoldFactors() {
 }
 
 /// As Crc32UpdateBySlices, by carry-less multiplication: four pieces of 16 bytes are folded into
-/// the next four at each step, then into one, whose remainder the tables find.
+/// the next four at each step, then into one, whose remainder the tables find. Inlined into each
+/// caller, so that it takes the caller's encoding of vector instructions.
 template <uint32_t kPolynomial>
-[[gnu::target("pclmul")]] uint32_t Crc32UpdateByFolding(uint32_t crc,
-                                                        std::span<const uint8_t> bytes) {
+[[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t FoldCrc32(
+    uint32_t crc, std::span<const uint8_t> bytes) {
   constexpr size_t kPiece = sizeof(__m128i);
   constexpr size_t kStep = 4 * kPiece;
   if (bytes.size() < kStep) return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
@@ -104,6 +105,25 @@ template <uint32_t kPolynomial>
   _mm_store_si128(reinterpret_cast<__m128i*>(folded), piece);
   return Crc32UpdateBySlices<kPolynomial>(Crc32UpdateBySlices<kPolynomial>(0, folded),
                                           bytes.subspan(at));
+}
+
+template <uint32_t kPolynomial>
+[[gnu::target("pclmul")]] uint32_t FoldCrc32WithSse2(uint32_t crc, std::span<const uint8_t> bytes) {
+  return FoldCrc32<kPolynomial>(crc, bytes);
+}
+
+template <uint32_t kPolynomial>
+[[gnu::target("pclmul,avx2")]] uint32_t FoldCrc32WithAvx2(uint32_t crc,
+                                                          std::span<const uint8_t> bytes) {
+  return FoldCrc32<kPolynomial>(crc, bytes);
+}
+
+/// FoldCrc32 with the vectors of `path`, which the processor must have, as it must PCLMULQDQ.
+template <uint32_t kPolynomial>
+uint32_t Crc32UpdateByFolding(uint32_t crc, std::span<const uint8_t> bytes,
+                              platform::VectorPath path = platform::WidestVectorPath()) {
+  return path == platform::VectorPath::kAvx2 ? FoldCrc32WithAvx2<kPolynomial>(crc, bytes)
+                                             : FoldCrc32WithSse2<kPolynomial>(crc, bytes);
 }
 
 #endif
