@@ -73,6 +73,24 @@ __m128i CrcFoldFactors() {
                        next);
 }
 
+/// The CRC, from zero, of the 16 bytes of `piece`. Its first 8 bytes are moved on by 96 bits onto
+/// the next 8 moved on by 32, which gives 12 bytes; the first 4 of those are moved on by 64 bits
+/// onto the next 8, and the tables find the remainder of that.
+template <uint32_t kPolynomial>
+[[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t CrcOfPiece(__m128i piece) {
+  const __m128i factors = _mm_set_epi64x(static_cast<int64_t>(CrcFoldFactor(kPolynomial, 64)),
+                                         static_cast<int64_t>(CrcFoldFactor(kPolynomial, 96)));
+  const __m128i twelve =
+      _mm_xor_si128(_mm_clmulepi64_si128(piece, factors, 0x00), _mm_srli_si128(piece, 8));
+  const __m128i eight = _mm_xor_si128(
+      _mm_clmulepi64_si128(_mm_and_si128(twelve, _mm_set_epi32(0, 0, 0, -1)), factors, 0x10),
+      _mm_srli_si128(twelve, 4));
+  // The first 4 bytes, then as many zeros, which leave the remainder of what the first 4 are.
+  auto crc = static_cast<uint32_t>(_mm_cvtsi128_si32(eight));
+  for (size_t i = 0; i < sizeof crc; ++i) crc = crc >> 8 ^ kCrcTables<kPolynomial>[0][crc & 0xFF];
+  return crc ^ static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
+}
+
 /// As Crc32UpdateBySlices, by carry-less multiplication: four pieces of 16 bytes are folded into
 /// the next four at each step, then into one, whose remainder the tables find. Inlined into each
 /// caller, so that it takes the caller's encoding of vector instructions.
@@ -101,10 +119,7 @@ template <uint32_t kPolynomial>
   for (; at + kPiece <= bytes.size(); at += kPiece) {
     piece = CrcFold(piece, byPiece, load(at));
   }
-  alignas(kPiece) uint8_t folded[kPiece];
-  _mm_store_si128(reinterpret_cast<__m128i*>(folded), piece);
-  return Crc32UpdateBySlices<kPolynomial>(Crc32UpdateBySlices<kPolynomial>(0, folded),
-                                          bytes.subspan(at));
+  return Crc32UpdateBySlices<kPolynomial>(CrcOfPiece<kPolynomial>(piece), bytes.subspan(at));
 }
 
 template <uint32_t kPolynomial>
