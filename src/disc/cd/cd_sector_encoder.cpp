@@ -9,6 +9,10 @@
 #include "engine/io/field_writer.h"
 #include "platform/vectorised.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace orvalt {
 namespace {
 
@@ -56,6 +60,49 @@ constexpr uint8_t kOneOverAlphaPlusOne = [] {
   return value;
 }();
 
+/// The products of the 16 values of each half of a byte with `kFactor`.
+template <uint8_t kFactor>
+constexpr auto kNibbleProducts = [] {
+  constexpr size_t kNibbles = 16;
+  std::array<std::array<uint8_t, kNibbles>, 2> products = {};
+  for (size_t i = 0; i < kNibbles; ++i) {
+    products[0][i] = Times(static_cast<uint8_t>(i), kFactor);
+    products[1][i] = Times(static_cast<uint8_t>(i << 4), kFactor);
+  }
+  return products;
+}();
+
+#if defined(__x86_64__) || defined(__i386__)
+/// Times by `kFactor` for a whole number of vectors, with a table lookup for each half of a byte.
+template <uint8_t kFactor>
+[[gnu::target("avx2")]] void TimesWithAvx2(std::span<uint8_t> values) {
+  constexpr auto& kProducts = kNibbleProducts<kFactor>;
+  const __m256i low = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kProducts[0].data())));
+  const __m256i high = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kProducts[1].data())));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  for (size_t at = 0; at < values.size(); at += sizeof(__m256i)) {
+    auto* vector = reinterpret_cast<__m256i*>(values.data() + at);
+    const __m256i value = _mm256_loadu_si256(vector);
+    _mm256_storeu_si256(
+        vector, _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(value, nibble)),
+                                 _mm256_shuffle_epi8(
+                                     high, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble))));
+  }
+}
+#endif
+
+/// Multiplies each of `values` by `kFactor` with the vectors of `path`.
+template <uint8_t kFactor, size_t N>
+void TimesAll(std::array<uint8_t, N>& values, platform::VectorPath path) {
+  static_assert(N % 32 == 0, "whole vectors of AVX2");
+#if defined(__x86_64__) || defined(__i386__)
+  if (path == platform::VectorPath::kAvx2) return TimesWithAvx2<kFactor>(values);
+#endif
+  for (uint8_t& value : values) value = Times(value, kFactor);
+}
+
 /// The plain and the weighted sums of `Codes` Reed-Solomon code words, which are worked on side by
 /// side so that the compiler can use vector instructions. The weighted sum takes each symbol times
 /// alpha^k, where k counts the symbols from it to the end, itself included.
@@ -87,12 +134,11 @@ struct ParitySums {
   }
 
   /// The two parity symbols that make both sums of each code word zero, as two rows.
-  std::array<std::array<uint8_t, kWidth>, 2> ParityRows() const {
+  std::array<std::array<uint8_t, kWidth>, 2> ParityRows(platform::VectorPath path) const {
     std::array<std::array<uint8_t, kWidth>, 2> rows;
-    for (size_t i = 0; i < kWidth; ++i) {
-      rows[0][i] = Times(TimesAlpha(weightedSum[i]) ^ sum[i], kOneOverAlphaPlusOne);
-      rows[1][i] = rows[0][i] ^ sum[i];
-    }
+    for (size_t i = 0; i < kWidth; ++i) rows[0][i] = TimesAlpha(weightedSum[i]) ^ sum[i];
+    TimesAll<kOneOverAlphaPlusOne>(rows[0], path);
+    for (size_t i = 0; i < kWidth; ++i) rows[1][i] = rows[0][i] ^ sum[i];
     return rows;
   }
 
@@ -135,7 +181,7 @@ constexpr auto kQWindowWeightBits = [] {
 }();
 
 /// The sums of the Q diagonals, in the order of the window's first 26 words.
-DiagonalSums FoldQWindow(const QSums& window) {
+DiagonalSums FoldQWindow(const QSums& window, platform::VectorPath path) {
   constexpr size_t kLaps = 3;
   constexpr size_t kLapsBytes = (kLaps - 1) * kDiagonalBytes + DiagonalSums::kWidth;
   uint8_t sum[kLapsBytes] = {};
@@ -143,11 +189,17 @@ DiagonalSums FoldQWindow(const QSums& window) {
   std::memcpy(sum, window.sum, sizeof window.sum);
   std::memcpy(weightedSum, window.weightedSum, sizeof window.weightedSum);
   DiagonalSums diagonals;
-  uint8_t folded[DiagonalSums::kWidth];
+  std::array<uint8_t, DiagonalSums::kWidth> folded;
   for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
     diagonals.sum[i] = sum[i] ^ sum[i + kDiagonalBytes] ^ sum[i + 2 * kDiagonalBytes];
-    const uint8_t laps = Times(weightedSum[i + 2 * kDiagonalBytes], kQLapWeight);
-    folded[i] = Times(laps ^ weightedSum[i + kDiagonalBytes], kQLapWeight) ^ weightedSum[i];
+    folded[i] = weightedSum[i + 2 * kDiagonalBytes];
+  }
+  // By Horner's rule over the laps, from the last.
+  for (size_t lap = kLaps - 1; lap-- > 0;) {
+    TimesAll<kQLapWeight>(folded, path);
+    for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
+      folded[i] ^= weightedSum[i + lap * kDiagonalBytes];
+    }
   }
   // Times the weight of each lane, a bit of the weights at a time.
   for (const auto& bit : kQWindowWeightBits) {
@@ -204,23 +256,23 @@ uint32_t CCdSectorEncoder::ComputeEdc(std::span<const uint8_t> bytes) {
 
 void CCdSectorEncoder::ComputeParity(RawSector sector, platform::VectorPath path) {
   platform::Vectorised(path, [=] {
-    ComputeEccP(sector);
-    ComputeEccQ(sector);
+    ComputeEccP(sector, path);
+    ComputeEccQ(sector, path);
   });
 }
 
-void CCdSectorEncoder::ComputeEccP(RawSector sector) {
+void CCdSectorEncoder::ComputeEccP(RawSector sector, platform::VectorPath path) {
   const uint8_t* rows = sector.subspan(kHeaderOffset).data();
   const auto parity = ParitySums<kRowBytes>::OfRows(kDataRows, [=](size_t row) {
                         return rows + row * kRowBytes;
-                      }).ParityRows();
+                      }).ParityRows(path);
   const auto out = sector.subspan(kHeaderOffset + kDataRows * kRowBytes);
   for (size_t row = 0; row < parity.size(); ++row) {
     std::memcpy(out.data() + row * kRowBytes, parity[row].data(), kRowBytes);
   }
 }
 
-void CCdSectorEncoder::ComputeEccQ(RawSector sector) {
+void CCdSectorEncoder::ComputeEccQ(RawSector sector, platform::VectorPath path) {
   const uint8_t* rows = sector.subspan(kHeaderOffset).data();
   // The window of row 0 would start before the sector.
   uint8_t firstWindow[QSums::kWidth] = {};
@@ -231,7 +283,7 @@ void CCdSectorEncoder::ComputeEccQ(RawSector sector) {
         return row == 0 ? firstWindow : rows + row * (kRowBytes + kWordBytes) - kQLeadBytes;
       },
       [](size_t row) { return kQRowMasks.data() + row * kWordBytes; });
-  const auto parity = FoldQWindow(window).ParityRows();
+  const auto parity = FoldQWindow(window, path).ParityRows(path);
 
   // The window has diagonal d in word 25 - d.
   const auto out = sector.subspan(kHeaderOffset + kRows * kRowBytes);

@@ -46,8 +46,8 @@ class CCdSectorEncoder {
   static void EncodeHeader(RawSector sector, uint8_t mode, uint32_t address);
   static uint32_t ComputeEdc(std::span<const uint8_t> bytes);
   static void ComputeParity(RawSector sector, platform::VectorPath path);
-  static void ComputeEccP(RawSector sector);
-  static void ComputeEccQ(RawSector sector);
+  static void ComputeEccP(RawSector sector, platform::VectorPath path);
+  static void ComputeEccQ(RawSector sector, platform::VectorPath path);
 };
 
 }  // namespace orvalt
