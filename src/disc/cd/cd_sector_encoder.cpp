@@ -150,17 +150,38 @@ struct ParitySums {
 // end. Row r is read from 25 - r words before it, so that each row puts column c into word
 // c - r + 25 of a window of 68 words, where a mask keeps only the row's own words. The rows are
 // summed in the window, weighted by their distance from the end, and word q of the window then
-// belongs to diagonal (25 - q) mod 26 with a further weight of alpha^(42 - q).
-constexpr size_t kQLeadBytes = (kRows - 1) * kWordBytes;
-constexpr size_t kQWindowWords = kColumns + kRows - 1;
-using QSums = ParitySums<kQWindowWords * kWordBytes>;
+// belongs to diagonal (25 - q) mod 26 with a further weight of alpha^(42 - q). Each half of the
+// rows reaches only 55 words of the window, and is summed over those alone.
+constexpr size_t kQHalfRows = kRows / 2;
+constexpr size_t kQHalfWords = kColumns + kQHalfRows - 1;
+using QHalfSums = ParitySums<kQHalfWords * kWordBytes>;
+/// How far the first half's words lie from the window's start.
+constexpr size_t kQFirstHalfOffset = kQHalfRows * kWordBytes;
 
-/// Byte i + 2r is 0xFF where byte i of row r's window is its own.
+/// Byte i + 2r is 0xFF where byte i of row r's window of the second half is its own; the first
+/// half's masks start kQFirstHalfOffset further on.
+constexpr size_t kQLeadBytes = (kRows - 1) * kWordBytes;
 constexpr auto kQRowMasks = [] {
-  std::array<uint8_t, QSums::kWidth + kQLeadBytes> masks = {};
+  std::array<uint8_t, QHalfSums::kWidth + kQLeadBytes + kQFirstHalfOffset> masks = {};
   std::fill_n(masks.begin() + kQLeadBytes, kRowBytes, 0xFF);
   return masks;
 }();
+
+/// The sums of the half of the Q rows that starts at `first`, over the half's words of the window.
+QHalfSums SumQHalf(const uint8_t* rows, size_t first) {
+  const size_t offset = first == 0 ? kQFirstHalfOffset : 0;
+  const size_t lead = kQLeadBytes - offset;
+  // The window of row 0 would start before the sector.
+  uint8_t firstWindow[QHalfSums::kWidth] = {};
+  if (first == 0) std::memcpy(firstWindow + lead, rows, kRowBytes);
+  return QHalfSums::OfRows(
+      kQHalfRows,
+      [&](size_t row) {
+        return row + first == 0 ? firstWindow
+                                : rows + (row + first) * (kRowBytes + kWordBytes) - lead;
+      },
+      [&](size_t row) { return kQRowMasks.data() + (row + first) * kWordBytes + offset; });
+}
 
 using DiagonalSums = ParitySums<kDiagonalBytes>;
 
@@ -180,14 +201,25 @@ constexpr auto kQWindowWeightBits = [] {
   return bits;
 }();
 
-/// The sums of the Q diagonals, in the order of the window's first 26 words.
-DiagonalSums FoldQWindow(const QSums& window, platform::VectorPath path) {
+/// The sums of the Q diagonals, in the order of the window's first 26 words, from those of the two
+/// halves of the rows.
+DiagonalSums FoldQWindow(const QHalfSums& first, const QHalfSums& second,
+                         platform::VectorPath path) {
+  // The first half is 13 rows from the end of the second.
+  std::array<uint8_t, RoundUp<size_t>(QHalfSums::kWidth, 32)> moved = {};
+  std::memcpy(moved.data(), first.weightedSum, sizeof first.weightedSum);
+  TimesAll<PowerOfAlpha(kQHalfRows)>(moved, path);
   constexpr size_t kLaps = 3;
   constexpr size_t kLapsBytes = (kLaps - 1) * kDiagonalBytes + DiagonalSums::kWidth;
   uint8_t sum[kLapsBytes] = {};
   uint8_t weightedSum[kLapsBytes] = {};
-  std::memcpy(sum, window.sum, sizeof window.sum);
-  std::memcpy(weightedSum, window.weightedSum, sizeof window.weightedSum);
+  std::memcpy(sum, second.sum, sizeof second.sum);
+  std::memcpy(weightedSum, second.weightedSum, sizeof second.weightedSum);
+  for (size_t i = 0; i < QHalfSums::kWidth; ++i) {
+    sum[i + kQFirstHalfOffset] ^= first.sum[i];
+    weightedSum[i + kQFirstHalfOffset] ^= moved[i];
+  }
+
   DiagonalSums diagonals;
   std::array<uint8_t, DiagonalSums::kWidth> folded;
   for (size_t i = 0; i < DiagonalSums::kWidth; ++i) {
@@ -274,16 +306,8 @@ void CCdSectorEncoder::ComputeEccP(RawSector sector, platform::VectorPath path) 
 
 void CCdSectorEncoder::ComputeEccQ(RawSector sector, platform::VectorPath path) {
   const uint8_t* rows = sector.subspan(kHeaderOffset).data();
-  // The window of row 0 would start before the sector.
-  uint8_t firstWindow[QSums::kWidth] = {};
-  std::memcpy(firstWindow + kQLeadBytes, rows, kRowBytes);
-  const auto window = QSums::OfRows(
-      kRows,
-      [&](size_t row) {
-        return row == 0 ? firstWindow : rows + row * (kRowBytes + kWordBytes) - kQLeadBytes;
-      },
-      [](size_t row) { return kQRowMasks.data() + row * kWordBytes; });
-  const auto parity = FoldQWindow(window, path).ParityRows(path);
+  const auto parity =
+      FoldQWindow(SumQHalf(rows, 0), SumQHalf(rows, kQHalfRows), path).ParityRows(path);
 
   // The window has diagonal d in word 25 - d.
   const auto out = sector.subspan(kHeaderOffset + kRows * kRowBytes);
