@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/io/bytes.h"
 #include "engine/log/auth_log.h"
 #include "streams/start_code.h"
 
@@ -14,9 +15,13 @@ constexpr size_t kMaxSequenceHeadersBytes = 256;
 
 /// The most that may be read and not yet taken, and so the limit of a picture's size.
 constexpr size_t kMaxHeldBytes = 0x7FFFC;
-/// Taken bytes are dropped once there are this many, so that the rest is seldom moved.
-constexpr size_t kMaxTakenBytes = 64 * 1024;
-constexpr size_t kElementaryReadBytes = 16 * 1024;
+/// Room for taken bytes beside the held ones, so that the held ones are seldom moved.
+constexpr size_t kBufferBytes = 64 * 1024 + kMaxHeldBytes;
+/// Free bytes that moving the held ones leaves before them, for the sequence headers of a GOP.
+constexpr size_t kFrontRoomBytes = kMaxSequenceHeadersBytes;
+/// A whole number of pages: read to a page boundary, an elementary source goes from the system
+/// straight into the buffer, and the system copies quickly only to such a boundary.
+constexpr size_t kElementaryReadBytes = 256 * 1024;
 
 constexpr std::array<uint8_t, kStartCodeBytes> kEndCode = {0, 0, 1, start_code::kSequenceEnd};
 
@@ -36,7 +41,7 @@ bool IsFieldExtension(std::span<const uint8_t> body) {
 
 HRESULT PictureReader::Open(const std::string& names, int count) {
   RETURN_IF_FAILED(m_stream.OpenFile(names.c_str(), ZSELECT_VIDEO, count));
-  m_buffer.resize(kMaxTakenBytes + kMaxHeldBytes);
+  m_buffer.resize(kBufferBytes);
   while (m_filled < kSequenceSearchBytes + kMaxSequenceHeadersBytes && !m_sourceEnded) {
     RETURN_IF_FAILED(MoreData());
   }
@@ -65,10 +70,6 @@ void PictureReader::Take(std::span<uint8_t> payload) {
 }
 
 HRESULT PictureReader::NextVideoFrame(TrackPicture* picture) {
-  if (m_taken > kMaxTakenBytes) {
-    Splice(0, m_taken, {});
-    m_pictureEnd -= std::exchange(m_taken, 0);
-  }
   if (m_nextCode == start_code::kGop) Splice(m_pictureEnd, 0, m_sequenceHeaders);
   *picture = {};
   int headers = 0;
@@ -86,7 +87,6 @@ HRESULT PictureReader::NextVideoFrame(TrackPicture* picture) {
     from = at + kStartCodeBytes;
     if (code == start_code::kSequenceEnd) {
       Splice(at, kStartCodeBytes, {});
-      from = at;
     } else if (code == start_code::kPicture) {
       const auto stamp = TakeStamp(at);
       if (++headers == 1) *picture = ReadPictureHeader(Data().subspan(from), stamp);
@@ -136,8 +136,12 @@ HRESULT PictureReader::SeekStartCode(size_t from, size_t* at) {
     *at = FindStartCode(Data(), from);
     const bool found = *at != kNoStartCode;
     if (m_sourceEnded || (found && *at + kHeaderBytes <= m_filled)) return S_OK;
-    from = found ? *at : std::max(from + kStartCodePrefixBytes, m_filled) - kStartCodePrefixBytes;
+    // Reading may move the held bytes.
+    const size_t resume =
+        (found ? *at : std::max(from + kStartCodePrefixBytes, m_filled) - kStartCodePrefixBytes) -
+        m_taken;
     RETURN_IF_FAILED(MoreData());
+    from = m_taken + resume;
   }
 }
 
@@ -154,10 +158,11 @@ HRESULT PictureReader::MoreData() {
     RETURN_IF_FAILED(m_stream.GetPayloadSize(&wanted));
     RETURN_IF_FAILED(PollSourcePts());
   }
+  const size_t count = std::clamp<size_t>(wanted, 1, kMaxHeldBytes - held);
+  if (m_filled + count > m_buffer.size()) MoveHeldBytes();
   const auto room = std::span(m_buffer).subspan(m_filled);
   size_t read = 0;
-  RETURN_IF_FAILED(
-      ReadMedia(m_stream, room.first(std::clamp<size_t>(wanted, 1, kMaxHeldBytes - held)), &read));
+  RETURN_IF_FAILED(ReadMedia(m_stream, room.first(std::min(count, room.size())), &read));
   m_filled += read;
   m_sourceEnded = read == 0;
   return S_OK;
@@ -172,15 +177,36 @@ HRESULT PictureReader::PollSourcePts() {
 }
 
 void PictureReader::Splice(size_t at, size_t count, std::span<const uint8_t> bytes) {
-  const size_t rest = m_filled - at - count;
-  m_filled = at + bytes.size() + rest;
-  if (m_filled > m_buffer.size()) m_buffer.resize(m_filled);
-  std::memmove(m_buffer.data() + at + bytes.size(), m_buffer.data() + at + count, rest);
-  std::ranges::copy(bytes, m_buffer.data() + at);
-  for (PendingStamp& pending : m_stamps) {
-    if (pending.offset <= at) continue;
-    pending.offset = std::max(pending.offset, at + count) - count + bytes.size();
+  if (m_taken + count < bytes.size()) {
+    const size_t held = at - m_taken;
+    MoveHeldBytes();
+    at = m_taken + held;
   }
+  const size_t start = m_taken + count - bytes.size();
+  std::memmove(m_buffer.data() + start, m_buffer.data() + m_taken, at - m_taken);
+  CopyBytes(bytes, std::span(m_buffer).subspan(at + count - bytes.size()));
+  for (PendingStamp& pending : m_stamps) {
+    if (pending.offset <= at) {
+      pending.offset = std::max(pending.offset, m_taken) - m_taken + start;
+    } else if (pending.offset < at + count) {
+      pending.offset = at + count;
+    }
+  }
+  m_pictureEnd = m_pictureEnd - m_taken + start;
+  m_taken = start;
+}
+
+void PictureReader::MoveHeldBytes() {
+  const size_t held = m_filled - m_taken;
+  const size_t start = RoundUp(kFrontRoomBytes + held, kPageBytes) - held;
+  if (start + held > m_buffer.size()) m_buffer.resize(start + held);
+  std::memmove(m_buffer.data() + start, m_buffer.data() + m_taken, held);
+  for (PendingStamp& pending : m_stamps) {
+    pending.offset = std::max(pending.offset, m_taken) - m_taken + start;
+  }
+  m_pictureEnd = m_pictureEnd - m_taken + start;
+  m_filled = start + held;
+  m_taken = start;
 }
 
 }  // namespace orvalt

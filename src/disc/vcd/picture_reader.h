@@ -56,8 +56,12 @@ class PictureReader {
   [[nodiscard]] HRESULT PollSourcePts();
   /// The next start code, with its header in the buffer; kNoStartCode at the end of the data.
   [[nodiscard]] HRESULT SeekStartCode(size_t from, size_t* at);
-  /// Replaces `count` bytes of the buffer by `bytes`.
+  /// Replaces `count` bytes of the buffer by `bytes`. The held bytes before them move, not those
+  /// after: they are the few that packs have yet to take, and the end of the buffer stays where
+  /// the next read wants it.
   void Splice(size_t at, size_t count, std::span<const uint8_t> bytes);
+  /// Moves the held bytes to leave room before them, and to end them on a page boundary.
+  void MoveHeldBytes();
   TrackPicture ReadPictureHeader(std::span<const uint8_t> body, std::optional<SourceStamp> stamp);
   std::optional<SourceStamp> TakeStamp(size_t pictureStart);
 
