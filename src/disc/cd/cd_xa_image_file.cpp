@@ -9,6 +9,10 @@ namespace orvalt {
 namespace {
 
 constexpr uint32_t kSectorsPerReport = 256;
+/// About as many bytes as the engine's file buffer holds, written at once past it.
+constexpr uint32_t kSectorsPerWrite = 112;
+/// Each subheader is written twice; the user data follows.
+constexpr size_t kDataOffset = kSubheaderOffset + 2 * sizeof(uint32_t);
 
 XaSubheader DataSubheader(bool isLast) {
   return {.submode = isLast ? kSubmodeLastData : kSubmodeData};
@@ -23,6 +27,8 @@ CCdXaImageFile::~CCdXaImageFile() {
 
 HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
   if (kind != ZCD_IMAGE_RAW_XA) return ORV_E_NOT_SUPPORTED;
+  if (!m_batch) m_batch = NewIoBlock(size_t{kSectorsPerWrite} * kRawSectorBytes);
+  if (!m_batch) return E_OUTOFMEMORY;
   OwnedPath copy(path);
   RETURN_IF_FAILED(m_file.Create(path));
   m_unfinishedPath = std::move(copy);
@@ -30,16 +36,17 @@ HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
 }
 
 HRESULT CCdXaImageFile::Close() {
+  RETURN_IF_FAILED(WriteBatch());
   RETURN_IF_FAILED(m_file.Close());
   m_unfinishedPath = {};
   return S_OK;
 }
 
 HRESULT CCdXaImageFile::WriteHeaderSector(std::span<const uint8_t> data) {
-  m_sector = {};
-  FieldWriter(m_sector).Bytes(data);
-  RETURN_IF_FAILED(m_file.Seek(0));
-  RETURN_IF_FAILED(m_file.Write(m_sector));
+  RETURN_IF_FAILED(MakePlaceFor(0));
+  const RawSector place = NextPlace();
+  FieldWriter(place).Bytes(data).Zeros(place.size() - data.size());
+  ++m_batchSectors;
   m_nextSector = 0;
   return S_OK;
 }
@@ -57,19 +64,41 @@ HRESULT CCdXaImageFile::WriteForm2Sector(uint32_t sector, XaSubheader subheader,
 HRESULT CCdXaImageFile::WriteSectorAt(uint32_t sector, CdSectorKind kind, XaSubheader subheader,
                                       std::span<const uint8_t> data) {
   if (sector >= kMaxSectors) return ORV_E_INCONSISTENT;
-  FieldWriter out(m_sector);
+  RETURN_IF_FAILED(MakePlaceFor(sector + 1));
+  const RawSector place = NextPlace();
+  CopyBytes(data, place.subspan(kDataOffset));
+  Seal(place, sector, kind, subheader, data.size());
+  return S_OK;
+}
+
+HRESULT CCdXaImageFile::MakePlaceFor(uint32_t slot) {
+  if (!m_file.IsOpen()) return ORV_E_WRITE;
+  if (slot != m_batchSlot + m_batchSectors || m_batchSectors == kSectorsPerWrite) {
+    RETURN_IF_FAILED(WriteBatch());
+    m_batchSlot = slot;
+  }
+  return S_OK;
+}
+
+void CCdXaImageFile::Seal(RawSector place, uint32_t sector, CdSectorKind kind,
+                          XaSubheader subheader, size_t dataBytes) {
+  FieldWriter out(place);
   out.At(kSubheaderOffset);
   for (int copy = 0; copy < 2; ++copy) {
     out.U8(subheader.fileNumber).U8(subheader.channel).U8(subheader.submode).U8(subheader.coding);
   }
-  const size_t dataBytes = kind == CdSectorKind::kMode2Form1 ? kSectorBytes : kForm2DataBytes;
-  out.Bytes(data).Zeros(dataBytes - data.size());
-  CCdSectorEncoder::EncodeSector(m_sector, kind, sector + kCdAddressOfSector0);
-
-  RETURN_IF_FAILED(m_file.Seek((uint64_t{sector} + 1) * kRawSectorBytes));
-  RETURN_IF_FAILED(m_file.Write(m_sector));
+  const size_t sectorDataBytes = kind == CdSectorKind::kMode2Form1 ? kSectorBytes : kForm2DataBytes;
+  out.At(kDataOffset + dataBytes).Zeros(sectorDataBytes - dataBytes);
+  CCdSectorEncoder::EncodeSector(place, kind, sector + kCdAddressOfSector0);
+  ++m_batchSectors;
   m_nextSector = sector + 1;
-  return S_OK;
+}
+
+HRESULT CCdXaImageFile::WriteBatch() {
+  if (m_batchSectors == 0) return S_OK;
+  const size_t bytes = size_t{std::exchange(m_batchSectors, 0)} * kRawSectorBytes;
+  RETURN_IF_FAILED(m_file.Seek(uint64_t{m_batchSlot} * kRawSectorBytes));
+  return m_file.WriteThrough({m_batch.get(), bytes});
 }
 
 HRESULT CCdXaImageFile::WriteEmptySector(uint32_t sector) {
@@ -93,14 +122,16 @@ HRESULT CCdXaImageFile::WriteForm1Sectors(uint32_t firstSector, std::span<const 
 HRESULT CCdXaImageFile::CopyFileAsForm1(const CDiscEntry& file, const Progress& progress,
                                         uint32_t sectorsDone, uint32_t totalSectors) {
   RETURN_IF_FAILED(OpenSource(file, m_source));
-  Sector buffer;
   uint32_t sector = file.startSector;
   for (uint64_t bytesLeft = file.size; bytesLeft > 0; ++sector) {
-    const auto data =
-        std::span(buffer).first(static_cast<size_t>(std::min<uint64_t>(bytesLeft, kSectorBytes)));
-    RETURN_IF_FAILED(m_source.ReadExact(data));
-    bytesLeft -= data.size();
-    RETURN_IF_FAILED(WriteForm1Sector(sector, DataSubheader(bytesLeft == 0), data));
+    if (sector >= kMaxSectors) return ORV_E_INCONSISTENT;
+    // The data is read into its place in the batch.
+    RETURN_IF_FAILED(MakePlaceFor(sector + 1));
+    const RawSector place = NextPlace();
+    const auto dataBytes = static_cast<size_t>(std::min<uint64_t>(bytesLeft, kSectorBytes));
+    RETURN_IF_FAILED(m_source.ReadExact(place.subspan(kDataOffset, dataBytes)));
+    bytesLeft -= dataBytes;
+    Seal(place, sector, CdSectorKind::kMode2Form1, DataSubheader(bytesLeft == 0), dataBytes);
     if (++sectorsDone % kSectorsPerReport == 0) {
       RETURN_IF_FAILED(progress.Report(Percent(sectorsDone, totalSectors)));
     }

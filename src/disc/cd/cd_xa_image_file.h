@@ -28,7 +28,8 @@ struct XaSubheader {
 };
 
 /// The image file of a CD: a header slot, then raw Mode 2 sectors, which may be written in any
-/// order and more than once. The file is deleted with this object unless Close has succeeded.
+/// order and more than once. Sectors that follow one another are gathered and written together.
+/// The file is deleted with this object unless Close has succeeded.
 class CCdXaImageFile {
  public:
   /// From 160 minutes on, the minute byte of a header would repeat earlier addresses.
@@ -65,13 +66,27 @@ class CCdXaImageFile {
                                         uint32_t sectorsDone, uint32_t totalSectors);
 
  private:
+  using RawSector = CCdSectorEncoder::RawSector;
+
   [[nodiscard]] HRESULT WriteSectorAt(uint32_t sector, CdSectorKind kind, XaSubheader subheader,
                                       std::span<const uint8_t> data);
+  /// Readies the batch for `slot` of the file (the header's is 0, that of sector n is n + 1), whose
+  /// place is then NextPlace. It joins the batch when Seal or WriteHeaderSector has filled it.
+  [[nodiscard]] HRESULT MakePlaceFor(uint32_t slot);
+  RawSector NextPlace() const {
+    return RawSector(m_batch.get() + size_t{m_batchSectors} * kRawSectorBytes, kRawSectorBytes);
+  }
+  /// Completes a sector in its place, whose data is already in.
+  void Seal(RawSector place, uint32_t sector, CdSectorKind kind, XaSubheader subheader,
+            size_t dataBytes);
+  [[nodiscard]] HRESULT WriteBatch();
 
   CFileHandle m_file;
   OwnedPath m_unfinishedPath;
   uint32_t m_nextSector = 0;
-  std::array<uint8_t, kRawSectorBytes> m_sector = {};
+  IoBlock m_batch;  // whole sectors
+  uint32_t m_batchSlot = 0;
+  uint32_t m_batchSectors = 0;
   CSeqReadFile m_source;  // kept from file to file for its buffer
 };
 
