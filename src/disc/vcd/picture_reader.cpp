@@ -65,7 +65,7 @@ bool PictureReader::IsLastPicture() const { return m_nextCode == start_code::kSe
 bool PictureReader::IsLastOfGop() const { return m_nextCode != start_code::kPicture; }
 
 void PictureReader::Take(std::span<uint8_t> payload) {
-  std::copy_n(m_buffer.data() + m_taken, payload.size(), payload.begin());
+  CopyBytes(std::span(m_buffer).subspan(m_taken, payload.size()), payload);
   m_taken += payload.size();
 }
 

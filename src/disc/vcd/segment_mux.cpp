@@ -1,5 +1,7 @@
 #include "disc/vcd/segment_mux.h"
 
+#include "engine/io/bytes.h"
+
 namespace orvalt {
 namespace {
 
@@ -123,8 +125,8 @@ HRESULT SegmentMux::WriteAllButLastPacket(StillStream& still) {
 HRESULT SegmentMux::WriteStillPacket(StillStream& still) {
   PackWriter writer = BeginPack(kCdPackBytes, m_muxRate);
   const size_t count = std::min(still.bytes.size(), writer.PayloadRoom(still.header));
-  std::copy_n(still.bytes.begin(), count,
-              writer.WriteLastPacket(still.header, count, kMaxSegmentStuffingBytes).begin());
+  CopyBytes(still.bytes.first(count),
+            writer.WriteLastPacket(still.header, count, kMaxSegmentStuffingBytes));
   still.bytes = still.bytes.subspan(count);
   still.header = {.streamId = still.header.streamId};
   return WriteSector(EndingRecordIf(still.bytes.empty(), still.subheader));
@@ -134,8 +136,7 @@ HRESULT SegmentMux::WriteSegmentAudioPack() {
   const auto chunk = m_audio.Chunk();
   const PesHeader header = m_audio.PacketHeader(static_cast<uint32_t>(m_audio.Pts()));
   PackWriter writer = BeginPack(m_format.audioPackBytes, m_muxRate);
-  std::ranges::copy(chunk,
-                    writer.WriteLastPacket(header, chunk.size(), kMaxSegmentStuffingBytes).begin());
+  CopyBytes(chunk, writer.WriteLastPacket(header, chunk.size(), kMaxSegmentStuffingBytes));
   RETURN_IF_FAILED(m_audio.Refill());
   if (!m_audio.HasData() && m_loopAudio) RETURN_IF_FAILED(m_audio.Rewind());
   return WriteSector(EndingRecordIf(!m_audio.HasData(), kAudioSector));

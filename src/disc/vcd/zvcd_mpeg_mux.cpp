@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/io/bytes.h"
 #include "engine/log/auth_log.h"
 #include "streams/start_code.h"
 
@@ -249,7 +250,7 @@ HRESULT CZvcdMpegMux::WriteAudioPack(CdPack& pack) {
   }
   std::ranges::fill(std::span(pack).subspan(packBytes), 0);
   PackWriter writer = BeginPack(std::span(pack).first(packBytes));
-  std::ranges::copy(chunk, writer.WriteLastPacket(header, chunk.size()).begin());
+  CopyBytes(chunk, writer.WriteLastPacket(header, chunk.size()));
   if (endCode) WriteEndCode(pack, m_format.audioPackBytes);
   return m_audio.Refill();
 }
