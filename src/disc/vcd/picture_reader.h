@@ -54,7 +54,8 @@ class PictureReader {
   std::span<const uint8_t> Data() const { return {m_buffer.data(), m_filled}; }
   [[nodiscard]] HRESULT MoreData();
   [[nodiscard]] HRESULT PollSourcePts();
-  /// The next start code, with its header in the buffer; kNoStartCode at the end of the data.
+  /// The next start code but a slice's, with its header in the buffer; kNoStartCode at the end of
+  /// the data.
   [[nodiscard]] HRESULT SeekStartCode(size_t from, size_t* at);
   /// Replaces `count` bytes of the buffer by `bytes`. The held bytes before them move, not those
   /// after: they are the few that packs have yet to take, and the end of the buffer stays where
