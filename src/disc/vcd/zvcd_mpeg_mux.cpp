@@ -273,17 +273,17 @@ HRESULT CZvcdMpegMux::WriteVideoPack(CdPack& pack) {
   m_pictures.Take(payload);
   if (endCode) WriteEndCode(pack, pack.size());
 
-  // No picture may be decoded before its last byte is in.
+  // No picture may be decoded before its last byte is in. Those that ended in earlier packs have
+  // been seen to.
   const uint64_t sentBefore = std::exchange(m_videoBytesSent, m_videoBytesSent + payloadBytes);
   const auto payloadAt = static_cast<uint64_t>(payload.data() - pack.data());
   const double ticksPerByte = double{kTicksPerSecond} / (m_muxRate * kMuxRateUnitBytes);
   for (const BufferedPicture& picture : m_buffered) {
+    if (picture.endByte <= sentBefore) continue;
     if (picture.endByte > m_videoBytesSent) break;
     const auto lastByteIn =
         scr + static_cast<double>(payloadAt + picture.endByte - sentBefore) * ticksPerByte;
-    if (picture.endByte > sentBefore && static_cast<double>(picture.decodingTicks) < lastByteIn) {
-      return FailLate();
-    }
+    if (static_cast<double>(picture.decodingTicks) < lastByteIn) return FailLate();
   }
   return S_OK;
 }
