@@ -1,6 +1,7 @@
 #include "disc/cd/cd_xa_image_file.h"
 
 #include "disc/tree/source_files.h"
+#include "engine/io/bytes.h"
 #include "engine/io/field_writer.h"
 #include "engine/io/file_system.h"
 #include "orvalt/data_cd.h"
@@ -10,9 +11,9 @@ namespace {
 
 constexpr uint32_t kSectorsPerReport = 256;
 /// About as many bytes as the engine's file buffer holds, written at once past it.
-constexpr uint32_t kSectorsPerWrite = 112;
-/// Each subheader is written twice; the user data follows.
-constexpr size_t kDataOffset = kSubheaderOffset + 2 * sizeof(uint32_t);
+constexpr uint32_t kBatchSectors = 112;
+/// Of the submode in the first copy of the subheader.
+constexpr size_t kSubmodeByte = kSubheaderOffset + 2;
 
 XaSubheader DataSubheader(bool isLast) {
   return {.submode = isLast ? kSubmodeLastData : kSubmodeData};
@@ -27,7 +28,7 @@ CCdXaImageFile::~CCdXaImageFile() {
 
 HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
   if (kind != ZCD_IMAGE_RAW_XA) return ORV_E_NOT_SUPPORTED;
-  if (!m_batch) m_batch = NewIoBlock(size_t{kSectorsPerWrite} * kRawSectorBytes);
+  if (!m_batch) m_batch = NewIoBlock(size_t{kBatchSectors} * kRawSectorBytes);
   if (!m_batch) return E_OUTOFMEMORY;
   OwnedPath copy(path);
   RETURN_IF_FAILED(m_file.Create(path));
@@ -36,7 +37,7 @@ HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
 }
 
 HRESULT CCdXaImageFile::Close() {
-  RETURN_IF_FAILED(WriteBatch());
+  RETURN_IF_FAILED(WriteBatch(m_batchSectors));
   RETURN_IF_FAILED(m_file.Close());
   m_unfinishedPath = {};
   return S_OK;
@@ -66,16 +67,33 @@ HRESULT CCdXaImageFile::WriteSectorAt(uint32_t sector, CdSectorKind kind, XaSubh
   if (sector >= kMaxSectors) return ORV_E_INCONSISTENT;
   RETURN_IF_FAILED(MakePlaceFor(sector + 1));
   const RawSector place = NextPlace();
-  CopyBytes(data, place.subspan(kDataOffset));
+  if (data.data() != place.data() + kDataOffset) CopyBytes(data, place.subspan(kDataOffset));
   Seal(place, sector, kind, subheader, data.size());
+  return S_OK;
+}
+
+HRESULT CCdXaImageFile::PrepareSector(uint32_t sector) {
+  return sector < kMaxSectors ? MakePlaceFor(sector + 1) : ORV_E_INCONSISTENT;
+}
+
+HRESULT CCdXaImageFile::EndRecordAt(uint32_t sector) {
+  if (m_batchSectors == 0 || m_batchSlot + m_batchSectors != sector + 2) return ORV_E_INCONSISTENT;
+  const RawSector place(m_batch.get() + size_t{m_batchSectors - 1} * kRawSectorBytes,
+                        kRawSectorBytes);
+  for (const size_t copy : {kSubmodeByte, kSubmodeByte + sizeof(uint32_t)}) {
+    place[copy] |= kSubmodeEndOfRecord;
+  }
+  CCdSectorEncoder::EncodeSector(place, CdSectorKind::kMode2Form2, sector + kCdAddressOfSector0);
   return S_OK;
 }
 
 HRESULT CCdXaImageFile::MakePlaceFor(uint32_t slot) {
   if (!m_file.IsOpen()) return ORV_E_WRITE;
-  if (slot != m_batchSlot + m_batchSectors || m_batchSectors == kSectorsPerWrite) {
-    RETURN_IF_FAILED(WriteBatch());
+  if (slot != m_batchSlot + m_batchSectors) {
+    RETURN_IF_FAILED(WriteBatch(m_batchSectors));
     m_batchSlot = slot;
+  } else if (m_batchSectors == kBatchSectors) {
+    RETURN_IF_FAILED(WriteBatch(kBatchSectors - 1));
   }
   return S_OK;
 }
@@ -94,11 +112,15 @@ void CCdXaImageFile::Seal(RawSector place, uint32_t sector, CdSectorKind kind,
   m_nextSector = sector + 1;
 }
 
-HRESULT CCdXaImageFile::WriteBatch() {
-  if (m_batchSectors == 0) return S_OK;
-  const size_t bytes = size_t{std::exchange(m_batchSectors, 0)} * kRawSectorBytes;
+HRESULT CCdXaImageFile::WriteBatch(uint32_t sectors) {
+  if (sectors == 0) return S_OK;
   RETURN_IF_FAILED(m_file.Seek(uint64_t{m_batchSlot} * kRawSectorBytes));
-  return m_file.WriteThrough({m_batch.get(), bytes});
+  RETURN_IF_FAILED(m_file.WriteThrough({m_batch.get(), size_t{sectors} * kRawSectorBytes}));
+  const size_t rest = size_t{m_batchSectors - sectors} * kRawSectorBytes;
+  CopyBytes({m_batch.get() + size_t{sectors} * kRawSectorBytes, rest}, {m_batch.get(), rest});
+  m_batchSlot += sectors;
+  m_batchSectors -= sectors;
+  return S_OK;
 }
 
 HRESULT CCdXaImageFile::WriteEmptySector(uint32_t sector) {

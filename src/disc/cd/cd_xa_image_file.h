@@ -54,6 +54,15 @@ class CCdXaImageFile {
   [[nodiscard]] HRESULT WriteForm2Sector(uint32_t sector, XaSubheader subheader,
                                          std::span<const uint8_t> data);
 
+  /// Readies the place of `sector` in the image's own buffer, where a caller may build its user
+  /// data, Form2Data, before it passes that to WriteForm2Sector.
+  [[nodiscard]] HRESULT PrepareSector(uint32_t sector);
+  std::span<uint8_t, kForm2DataBytes> Form2Data() const {
+    return NextPlace().subspan<kDataOffset, kForm2DataBytes>();
+  }
+  /// Marks `sector`, the Form 2 sector written last, as the end of a record.
+  [[nodiscard]] HRESULT EndRecordAt(uint32_t sector);
+
   [[nodiscard]] HRESULT WriteEmptySector(uint32_t sector);
   /// Empty sectors from NextSector up to and including `lastSector`.
   [[nodiscard]] HRESULT PadTo(uint32_t lastSector);
@@ -68,10 +77,14 @@ class CCdXaImageFile {
  private:
   using RawSector = CCdSectorEncoder::RawSector;
 
+  /// Each subheader is written twice; the user data follows.
+  static constexpr size_t kDataOffset = kSubheaderOffset + 2 * sizeof(uint32_t);
+
   [[nodiscard]] HRESULT WriteSectorAt(uint32_t sector, CdSectorKind kind, XaSubheader subheader,
                                       std::span<const uint8_t> data);
   /// Readies the batch for `slot` of the file (the header's is 0, that of sector n is n + 1), whose
-  /// place is then NextPlace. It joins the batch when Seal or WriteHeaderSector has filled it.
+  /// place is then NextPlace. It joins the batch when Seal or WriteHeaderSector has filled it. The
+  /// sector written last stays in the batch while the next one follows it.
   [[nodiscard]] HRESULT MakePlaceFor(uint32_t slot);
   RawSector NextPlace() const {
     return RawSector(m_batch.get() + size_t{m_batchSectors} * kRawSectorBytes, kRawSectorBytes);
@@ -79,7 +92,8 @@ class CCdXaImageFile {
   /// Completes a sector in its place, whose data is already in.
   void Seal(RawSector place, uint32_t sector, CdSectorKind kind, XaSubheader subheader,
             size_t dataBytes);
-  [[nodiscard]] HRESULT WriteBatch();
+  /// Writes the first `sectors` of the batch, and moves the rest to its front.
+  [[nodiscard]] HRESULT WriteBatch(uint32_t sectors);
 
   CFileHandle m_file;
   OwnedPath m_unfinishedPath;

@@ -1,5 +1,7 @@
 #include "disc/vcd/ps_pass_through.h"
 
+#include <algorithm>
+
 #include "engine/io/field_reader.h"
 #include "streams/container/pes_header.h"
 #include "streams/start_code.h"
@@ -10,7 +12,7 @@ namespace {
 /// From the start code of a system header to its first stream.
 constexpr size_t kSystemHeaderFixedBytes = 12;
 
-size_t PackHeaderBytes(const CdPack& pack, MpegSystem system) {
+size_t PackHeaderBytes(std::span<const uint8_t> pack, MpegSystem system) {
   constexpr uint8_t kStuffingLengthMask = 0x07;
   if (system == MpegSystem::kMpeg1) return kMpeg1PackHeaderBytes;
   return kMpeg2PackHeaderBytes + (pack[kMpeg2PackHeaderBytes - 1] & kStuffingLengthMask);
@@ -38,37 +40,37 @@ HRESULT CVcdPsPassThrough::Open(const TrackFiles& files) {
   return start == 0 ? S_OK : m_reader.Read(std::span(head).first(start), &read);
 }
 
-HRESULT CVcdPsPassThrough::GetNextSector(CdPack& pack, PackKind* kind) {
+HRESULT CVcdPsPassThrough::GetNextSector(CdPackSpan pack, PackKind* kind) {
   if (const HRESULT result = ReadPack(pack); result != S_OK) return result;
   *kind = PackKind::kOther;
   if (BeginsWithStartCode(pack, kPackHeaderId)) {
     RETURN_IF_FAILED(Classify(pack, kind));
-  } else if (pack != CdPack{}) {
+  } else if (!std::ranges::all_of(pack, [](uint8_t byte) { return byte == 0; })) {
     return ORV_E_NOT_PROGRAM_STREAM;
   }
   ++m_packs;
   return S_OK;
 }
 
-HRESULT CVcdPsPassThrough::ReadPack(CdPack& pack) {
+HRESULT CVcdPsPassThrough::ReadPack(CdPackSpan pack) {
   const size_t kept = std::exchange(m_hasFragment, false) ? m_fragment.size() : 0;
   std::copy_n(m_fragment.begin(), kept, pack.begin());
   size_t read = 0;
-  RETURN_IF_FAILED(m_reader.Read(std::span(pack).subspan(kept), &read));
+  RETURN_IF_FAILED(m_reader.Read(pack.subspan(kept), &read));
   if (kept + read == kVcdFormat.audioPackBytes) {
-    std::ranges::fill(std::span(pack).last(kAudioTailBytes), 0);
+    std::ranges::fill(pack.last(kAudioTailBytes), 0);
     return S_OK;
   }
   return kept + read == pack.size() ? S_OK : S_FALSE;
 }
 
-HRESULT CVcdPsPassThrough::Classify(CdPack& pack, PackKind* kind) {
+HRESULT CVcdPsPassThrough::Classify(CdPackSpan pack, PackKind* kind) {
   if (m_packs == 0) {
     const int versionBits = pack[kStartCodeBytes] >> 6;
     if (versionBits > 0b01) return ORV_E_NOT_PROGRAM_STREAM;
     m_system = versionBits == 0b01 ? MpegSystem::kMpeg2 : MpegSystem::kMpeg1;
   }
-  const auto packet = std::span(pack).subspan(PackHeaderBytes(pack, m_system));
+  const auto packet = pack.subspan(PackHeaderBytes(pack, m_system));
   switch (packet[kStartCodePrefixBytes]) {
     case kFirstVideoStreamId:
       *kind = PackKind::kVideo;
@@ -87,8 +89,8 @@ HRESULT CVcdPsPassThrough::Classify(CdPack& pack, PackKind* kind) {
   return S_OK;
 }
 
-void CVcdPsPassThrough::CutShortAudioPack(CdPack& pack) {
-  const auto tail = std::span(pack).last(kAudioTailBytes);
+void CVcdPsPassThrough::CutShortAudioPack(CdPackSpan pack) {
+  const auto tail = pack.last(kAudioTailBytes);
   m_hasFragment = BeginsWithStartCode(tail, kPackHeaderId);
   if (m_hasFragment) {
     std::ranges::copy(tail, m_fragment.begin());

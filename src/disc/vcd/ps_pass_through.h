@@ -10,16 +10,16 @@ namespace orvalt {
 class CVcdPsPassThrough final : public CVcdSectorSource {
  public:
   HRESULT Open(const TrackFiles& files) override;
-  HRESULT GetNextSector(CdPack& pack, PackKind* kind) override;
+  HRESULT GetNextSector(CdPackSpan pack, PackKind* kind) override;
 
  private:
   /// What a Video CD's audio pack leaves of its sector, and some files leave out.
   static constexpr size_t kAudioTailBytes = kCdPackBytes - kVcdFormat.audioPackBytes;
 
   /// S_FALSE at the end.
-  [[nodiscard]] HRESULT ReadPack(CdPack& pack);
-  [[nodiscard]] HRESULT Classify(CdPack& pack, PackKind* kind);
-  void CutShortAudioPack(CdPack& pack);
+  [[nodiscard]] HRESULT ReadPack(CdPackSpan pack);
+  [[nodiscard]] HRESULT Classify(CdPackSpan pack, PackKind* kind);
+  void CutShortAudioPack(CdPackSpan pack);
 
   CCdxaSource m_reader;
   CVcdEntryScanner m_scanner{m_video};

@@ -17,7 +17,7 @@ class CVcdSectorSource {
   /// Called once.
   [[nodiscard]] virtual HRESULT Open(const TrackFiles& files) = 0;
   /// Fills all of `pack`; S_FALSE after the last one.
-  [[nodiscard]] virtual HRESULT GetNextSector(CdPack& pack, PackKind* kind) = 0;
+  [[nodiscard]] virtual HRESULT GetNextSector(CdPackSpan pack, PackKind* kind) = 0;
 
   const TrackVideo& Video() const { return m_video; }
 

@@ -70,21 +70,22 @@ HRESULT TrackWriter::WriteMargin(uint8_t fileNumber, uint32_t sectors, uint8_t l
 }
 
 HRESULT TrackWriter::WritePacks(CVcdSectorSource& source, uint8_t fileNumber) {
-  // The source stays one pack ahead, because the last pack is marked as such.
-  std::array<CdPack, 2> packs;
-  PackKind kind = PackKind::kOther;
-  HRESULT more = source.GetNextSector(packs[0], &kind);
-  for (size_t current = 0; more == S_OK; current ^= 1) {
-    XaSubheader subheader = SubheaderOf(kind, fileNumber);
-    more = source.GetNextSector(packs[current ^ 1], &kind);
-    if (more == S_FALSE) subheader.submode |= kSubmodeEndOfRecord;
-    RETURN_IF_FAILED(m_image.WriteForm2Sector(m_image.NextSector(), subheader, packs[current]));
+  // Each pack is built in its place in the image. Once the source has no more, the last one is
+  // marked as such.
+  for (uint32_t packs = 0;; ++packs) {
+    const uint32_t sector = m_image.NextSector();
+    RETURN_IF_FAILED(m_image.PrepareSector(sector));
+    const auto pack = m_image.Form2Data();
+    PackKind kind = PackKind::kOther;
+    const HRESULT more = source.GetNextSector(pack, &kind);
+    if (more == S_FALSE) return packs > 0 ? m_image.EndRecordAt(sector - 1) : S_OK;
+    RETURN_IF_FAILED(more);
+    RETURN_IF_FAILED(m_image.WriteForm2Sector(sector, SubheaderOf(kind, fileNumber), pack));
     // Reports go on past the estimate, so that the host can cancel up to the last pack.
     if (++m_packsDone % kPacksPerReport == 0) {
       RETURN_IF_FAILED(m_progress.Report(Percent(m_packsDone, m_packsExpected)));
     }
   }
-  return FAILED(more) ? more : S_OK;
 }
 
 HRESULT PlaceEntries(std::span<const ZVCD_ENTRY> entries, WrittenTrack* track) {

@@ -13,6 +13,8 @@ namespace orvalt {
 /// Each Form 2 sector of a track or a segment carries one pack.
 inline constexpr size_t kCdPackBytes = kForm2DataBytes;
 using CdPack = std::array<uint8_t, kCdPackBytes>;
+/// Where a pack is built: a CdPack, or its place in the image.
+using CdPackSpan = std::span<uint8_t, kCdPackBytes>;
 
 // The submodes and the coding information of those sectors.
 inline constexpr uint8_t kSubmodeMpeg = kSubmodeForm2 | kSubmodeRealTime;

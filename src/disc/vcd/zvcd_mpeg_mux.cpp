@@ -157,7 +157,7 @@ void CZvcdMpegMux::SetStartTimes(bool audioIsInVideo) {
   m_audio.SetPts(*m_firstAnchorPts + audioLag);
 }
 
-HRESULT CZvcdMpegMux::GetNextSector(CdPack& pack, PackKind* kind) {
+HRESULT CZvcdMpegMux::GetNextSector(CdPackSpan pack, PackKind* kind) {
   if (!m_audio.HasData() && m_pictures.IsUsedUp()) return S_FALSE;
   // A Video CD announces each stream in a pack of its own.
   if (m_packs == 0) {
@@ -173,7 +173,7 @@ HRESULT CZvcdMpegMux::GetNextSector(CdPack& pack, PackKind* kind) {
   return S_OK;
 }
 
-HRESULT CZvcdMpegMux::WriteDataPack(CdPack& pack, PackKind* kind) {
+HRESULT CZvcdMpegMux::WriteDataPack(CdPackSpan pack, PackKind* kind) {
   for (;; m_scr += m_scrStep) {
     const auto now = static_cast<int64_t>(m_scr);
     RETURN_IF_FAILED(DecodeVideoUntil(m_scr));
@@ -221,13 +221,13 @@ PackWriter CZvcdMpegMux::BeginPack(std::span<uint8_t> bytes) {
   return writer;
 }
 
-void CZvcdMpegMux::WriteStartPack(CdPack& pack, bool withVideo, bool withAudio) {
+void CZvcdMpegMux::WriteStartPack(CdPackSpan pack, bool withVideo, bool withAudio) {
   const StreamBound both[] = {{kFirstVideoStreamId, StdBuffer::Kilobytes(m_videoBufferKilobytes)},
                               {kFirstAudioStreamId, kCdAudioBuffer}};
   const uint32_t videoStreams = withVideo ? 1 : 0;
   const uint32_t audioStreams = withAudio ? 1 : 0;
-  pack = {};
-  BeginPack(std::span(pack).first(withVideo ? pack.size() : m_format.audioPackBytes))
+  std::ranges::fill(pack, 0);
+  BeginPack(pack.first(withVideo ? pack.size() : m_format.audioPackBytes))
       .WriteSystemHeader(
           {.rateBound = m_muxRate,
            .audioBound = audioStreams,
@@ -238,7 +238,7 @@ void CZvcdMpegMux::WriteStartPack(CdPack& pack, bool withVideo, bool withAudio) 
       .WritePadding();
 }
 
-HRESULT CZvcdMpegMux::WriteAudioPack(CdPack& pack) {
+HRESULT CZvcdMpegMux::WriteAudioPack(CdPackSpan pack) {
   const auto chunk = m_audio.Chunk();
   const PesHeader header = m_audio.PacketHeader(Stamp(m_audio.Pts()));
   size_t packBytes = m_format.audioPackBytes;
@@ -248,14 +248,14 @@ HRESULT CZvcdMpegMux::WriteAudioPack(CdPack& pack) {
   if (endCode || (spare >= kStartCodeBytes && spare - kStartCodeBytes <= kMaxStuffingBytes)) {
     packBytes -= kStartCodeBytes;
   }
-  std::ranges::fill(std::span(pack).subspan(packBytes), 0);
-  PackWriter writer = BeginPack(std::span(pack).first(packBytes));
+  std::ranges::fill(pack.subspan(packBytes), 0);
+  PackWriter writer = BeginPack(pack.first(packBytes));
   CopyBytes(chunk, writer.WriteLastPacket(header, chunk.size()));
   if (endCode) WriteEndCode(pack, m_format.audioPackBytes);
   return m_audio.Refill();
 }
 
-HRESULT CZvcdMpegMux::WriteVideoPack(CdPack& pack) {
+HRESULT CZvcdMpegMux::WriteVideoPack(CdPackSpan pack) {
   PesHeader header = {.streamId = kFirstVideoStreamId};
   if (PackBeginsPicture()) RETURN_IF_FAILED(NextPicture(&header));
   const size_t room = PayloadRoom(pack.size(), header, m_format.system);
@@ -267,8 +267,7 @@ HRESULT CZvcdMpegMux::WriteVideoPack(CdPack& pack) {
   const bool endCode =
       m_pictures.IsLastPicture() && !m_audio.HasData() && room - payloadBytes >= kStartCodeBytes;
   const double scr = m_scr;
-  PackWriter writer =
-      BeginPack(std::span(pack).first(pack.size() - (endCode ? kStartCodeBytes : 0)));
+  PackWriter writer = BeginPack(pack.first(pack.size() - (endCode ? kStartCodeBytes : 0)));
   const auto payload = writer.WriteLastPacket(header, payloadBytes);
   m_pictures.Take(payload);
   if (endCode) WriteEndCode(pack, pack.size());

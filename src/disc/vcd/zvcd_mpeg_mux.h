@@ -37,7 +37,7 @@ class CZvcdMpegMux : public CVcdSectorSource {
   struct Rules;
 
   HRESULT Open(const TrackFiles& files) final;
-  HRESULT GetNextSector(CdPack& pack, PackKind* kind) final;
+  HRESULT GetNextSector(CdPackSpan pack, PackKind* kind) final;
 
  protected:
   CZvcdMpegMux(const VcdFormat& format, const Rules& rules) : m_format(format), m_rules(rules) {}
@@ -47,7 +47,7 @@ class CZvcdMpegMux : public CVcdSectorSource {
   void SetRates(const MpegSequenceHeader& sequence);
   void SetStartTimes(bool audioIsInVideo);
 
-  [[nodiscard]] HRESULT WriteDataPack(CdPack& pack, PackKind* kind);
+  [[nodiscard]] HRESULT WriteDataPack(CdPackSpan pack, PackKind* kind);
   /// Takes the pictures out of the decoder's buffer that it decodes by `ticks`. Fails when one of
   /// them has not arrived whole.
   [[nodiscard]] HRESULT DecodeVideoUntil(double ticks);
@@ -55,9 +55,9 @@ class CZvcdMpegMux : public CVcdSectorSource {
   bool HasVideoRoom() const;
   /// Also moves the clock on to the next pack.
   PackWriter BeginPack(std::span<uint8_t> bytes);
-  void WriteStartPack(CdPack& pack, bool withVideo, bool withAudio);
-  [[nodiscard]] HRESULT WriteAudioPack(CdPack& pack);
-  [[nodiscard]] HRESULT WriteVideoPack(CdPack& pack);
+  void WriteStartPack(CdPackSpan pack, bool withVideo, bool withAudio);
+  [[nodiscard]] HRESULT WriteAudioPack(CdPackSpan pack);
+  [[nodiscard]] HRESULT WriteVideoPack(CdPackSpan pack);
 
   bool PackBeginsPicture() const;
   /// Reads and times the next picture, and gives the header of a packet in which it is the first.
