@@ -1,5 +1,6 @@
 #include "disc/cd/cd_builder_base.h"
 #include "engine/io/format.h"
+#include "orvalt/data_cd.h"
 #include "support/cd_image.h"
 #include "support/disc_tree.h"
 #include "support/engine.h"
@@ -45,6 +46,54 @@ TEST(CdSectorEncoder, CodesTheSameBytesOnEveryVectorPath) {
         EXPECT_TRUE(SameBytes(encode(path), plain)) << static_cast<int>(path);
       }
     }
+  }
+}
+
+TEST(CdXaImageFile, KeepsTheLastWriteOfEachSectorInAnyOrder) {
+  // Enough sectors for a few of the image's large writes; the rewrites fall on either side of
+  // where the first one ends.
+  constexpr uint32_t kSectors = 400;
+  constexpr uint32_t kRewritten[] = {110, 111, 112, 3};
+  const auto dataOf = [](uint32_t sector, bool rewrite) {
+    return Bytes(kForm2DataBytes - sector % 7,
+                 static_cast<uint8_t>(sector * 3 + (rewrite ? 1 : 0)));
+  };
+  const auto subheaderOf = [](bool rewrite) {
+    return XaSubheader{.fileNumber = static_cast<uint8_t>(rewrite ? 2 : 1),
+                       .submode = kSubmodeForm2};
+  };
+  const TempFolder out;
+  CCdXaImageFile image;
+  ASSERT_OK(image.Open(ZCD_IMAGE_RAW_XA, out / "image"));
+  // Each sector ends a record once the place for the next is ready, as a track's last does, so
+  // that one of them ends where a write does.
+  for (uint32_t sector = 0; sector < kSectors; ++sector) {
+    ASSERT_OK(image.WriteForm2Sector(sector, subheaderOf(false), dataOf(sector, false)));
+    ASSERT_OK(image.PrepareSector(sector + 1));
+    ASSERT_OK(image.EndRecordAt(sector));
+  }
+  EXPECT_RESULT(image.EndRecordAt(kSectors - 2), ORV_E_INCONSISTENT);  // not the last one
+  for (const uint32_t sector : kRewritten) {
+    ASSERT_OK(image.WriteForm2Sector(sector, subheaderOf(true), dataOf(sector, true)));
+  }
+  // Last, as a track table is: the signature, no tracks, and the lead-out at 00:07:25.
+  const Bytes header = {'Z', 'C', 'D', 'X', 'A', 'I', 'M', 'G', 't', 'r', 'k', 0, 0, 0, 7, 25};
+  ASSERT_OK(image.WriteHeaderSector(header));
+  ASSERT_OK(image.Close());
+
+  const CdImage written(out / "image");
+  ASSERT_EQ(written.SectorCount(), kSectors);
+  EXPECT_TRUE(written.CheckSectors());
+  for (uint32_t sector = 0; sector < kSectors; ++sector) {
+    SCOPED_TRACE(sector);
+    const bool rewrite = std::ranges::count(kRewritten, sector) > 0;
+    Bytes data = dataOf(sector, rewrite);
+    data.resize(kForm2DataBytes);
+    EXPECT_TRUE(SameBytes(written.UserData(sector), data));
+    XaSubheader subheader = subheaderOf(rewrite);
+    if (!rewrite) subheader.submode |= kSubmodeEndOfRecord;
+    EXPECT_EQ(written.SubheaderOf(sector),
+              (CdImage::Subheader{subheader.fileNumber, 0, subheader.submode, 0}));
   }
 }
 

@@ -239,7 +239,9 @@ TEST(VcdTrack, CarriesTheAudioStreamThatTheHostChose) {
 }
 
 TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
-  const std::string stream = CdStream(CdKind::kVcd);
+  // Long enough that the reader has moved the video that it holds, and its time stamps, before
+  // the clips meet.
+  const std::string stream = CdStream(CdKind::kVcd, 5);
   const auto startingAt = [&](const std::string& seconds) {
     return MakeMedia("shifted.mpg",
                      "-i " + Quote(stream) + " -an -c copy -f mpeg -output_ts_offset " + seconds);
@@ -247,7 +249,7 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
   const LogCapture log;
   VcdHost host(CdKind::kVcd);
   host.untimedTitles = {1};  // its gap stays
-  ASSERT_OK(host.AddTitle({startingAt("1"), startingAt("4.003")}));
+  ASSERT_OK(host.AddTitle({startingAt("1"), startingAt("7.006")}));
   ASSERT_OK(host.AddTitle({stream, stream}));
   const CdImage image = host.Build();
 
