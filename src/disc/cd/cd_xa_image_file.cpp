@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kSectorsPerReport = 256;
 /// About as many bytes as the engine's file buffer holds, written at once past it.
-constexpr uint32_t kBatchSectors = 112;
+constexpr size_t kBatchBytes = size_t{112} * kRawSectorBytes;
 /// Of the submode in the first copy of the subheader.
 constexpr size_t kSubmodeByte = kSubheaderOffset + 2;
 
@@ -28,7 +28,7 @@ CCdXaImageFile::~CCdXaImageFile() {
 
 HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
   if (kind != ZCD_IMAGE_RAW_XA) return ORV_E_NOT_SUPPORTED;
-  if (!m_batch) m_batch = NewIoBlock(size_t{kBatchSectors} * kRawSectorBytes);
+  if (!m_batch) m_batch = NewIoBlock(kBatchBytes);
   if (!m_batch) return E_OUTOFMEMORY;
   OwnedPath copy(path);
   RETURN_IF_FAILED(m_file.Create(path));
@@ -37,7 +37,7 @@ HRESULT CCdXaImageFile::Open(uint32_t kind, PathRef path) {
 }
 
 HRESULT CCdXaImageFile::Close() {
-  RETURN_IF_FAILED(WriteBatch(m_batchSectors));
+  RETURN_IF_FAILED(WriteBatch(m_batchBytes));
   RETURN_IF_FAILED(m_file.Close());
   m_unfinishedPath = {};
   return S_OK;
@@ -47,7 +47,7 @@ HRESULT CCdXaImageFile::WriteHeaderSector(std::span<const uint8_t> data) {
   RETURN_IF_FAILED(MakePlaceFor(0));
   const RawSector place = NextPlace();
   FieldWriter(place).Bytes(data).Zeros(place.size() - data.size());
-  ++m_batchSectors;
+  m_batchBytes += kRawSectorBytes;
   m_nextSector = 0;
   return S_OK;
 }
@@ -77,9 +77,11 @@ HRESULT CCdXaImageFile::PrepareSector(uint32_t sector) {
 }
 
 HRESULT CCdXaImageFile::EndRecordAt(uint32_t sector) {
-  if (m_batchSectors == 0 || m_batchSlot + m_batchSectors != sector + 2) return ORV_E_INCONSISTENT;
-  const RawSector place(m_batch.get() + size_t{m_batchSectors - 1} * kRawSectorBytes,
-                        kRawSectorBytes);
+  const uint64_t end = (uint64_t{sector} + 2) * kRawSectorBytes;
+  if (m_batchBytes < kRawSectorBytes || m_batchStart + m_batchBytes != end) {
+    return ORV_E_INCONSISTENT;
+  }
+  const RawSector place(m_batch.get() + m_batchBytes - kRawSectorBytes, kRawSectorBytes);
   for (const size_t copy : {kSubmodeByte, kSubmodeByte + sizeof(uint32_t)}) {
     place[copy] |= kSubmodeEndOfRecord;
   }
@@ -89,11 +91,14 @@ HRESULT CCdXaImageFile::EndRecordAt(uint32_t sector) {
 
 HRESULT CCdXaImageFile::MakePlaceFor(uint32_t slot) {
   if (!m_file.IsOpen()) return ORV_E_WRITE;
-  if (slot != m_batchSlot + m_batchSectors) {
-    RETURN_IF_FAILED(WriteBatch(m_batchSectors));
-    m_batchSlot = slot;
-  } else if (m_batchSectors == kBatchSectors) {
-    RETURN_IF_FAILED(WriteBatch(kBatchSectors - 1));
+  const uint64_t position = uint64_t{slot} * kRawSectorBytes;
+  if (position != m_batchStart + m_batchBytes) {
+    RETURN_IF_FAILED(WriteBatch(m_batchBytes));
+    m_batchStart = position;
+  } else if (m_batchBytes + kRawSectorBytes > kBatchBytes) {
+    // The system takes whole pages more quickly. The last sector stays too.
+    const uint64_t cut = (position - kRawSectorBytes) / kPageBytes * kPageBytes;
+    RETURN_IF_FAILED(WriteBatch(static_cast<size_t>(cut - m_batchStart)));
   }
   return S_OK;
 }
@@ -108,18 +113,17 @@ void CCdXaImageFile::Seal(RawSector place, uint32_t sector, CdSectorKind kind,
   const size_t sectorDataBytes = kind == CdSectorKind::kMode2Form1 ? kSectorBytes : kForm2DataBytes;
   out.At(kDataOffset + dataBytes).Zeros(sectorDataBytes - dataBytes);
   CCdSectorEncoder::EncodeSector(place, kind, sector + kCdAddressOfSector0);
-  ++m_batchSectors;
+  m_batchBytes += kRawSectorBytes;
   m_nextSector = sector + 1;
 }
 
-HRESULT CCdXaImageFile::WriteBatch(uint32_t sectors) {
-  if (sectors == 0) return S_OK;
-  RETURN_IF_FAILED(m_file.Seek(uint64_t{m_batchSlot} * kRawSectorBytes));
-  RETURN_IF_FAILED(m_file.WriteThrough({m_batch.get(), size_t{sectors} * kRawSectorBytes}));
-  const size_t rest = size_t{m_batchSectors - sectors} * kRawSectorBytes;
-  CopyBytes({m_batch.get() + size_t{sectors} * kRawSectorBytes, rest}, {m_batch.get(), rest});
-  m_batchSlot += sectors;
-  m_batchSectors -= sectors;
+HRESULT CCdXaImageFile::WriteBatch(size_t bytes) {
+  if (bytes == 0) return S_OK;
+  RETURN_IF_FAILED(m_file.Seek(m_batchStart));
+  RETURN_IF_FAILED(m_file.WriteThrough({m_batch.get(), bytes}));
+  CopyBytes({m_batch.get() + bytes, m_batchBytes - bytes}, {m_batch.get(), m_batchBytes - bytes});
+  m_batchStart += bytes;
+  m_batchBytes -= bytes;
   return S_OK;
 }
 

@@ -86,21 +86,19 @@ class CCdXaImageFile {
   /// place is then NextPlace. It joins the batch when Seal or WriteHeaderSector has filled it. The
   /// sector written last stays in the batch while the next one follows it.
   [[nodiscard]] HRESULT MakePlaceFor(uint32_t slot);
-  RawSector NextPlace() const {
-    return RawSector(m_batch.get() + size_t{m_batchSectors} * kRawSectorBytes, kRawSectorBytes);
-  }
+  RawSector NextPlace() const { return RawSector(m_batch.get() + m_batchBytes, kRawSectorBytes); }
   /// Completes a sector in its place, whose data is already in.
   void Seal(RawSector place, uint32_t sector, CdSectorKind kind, XaSubheader subheader,
             size_t dataBytes);
-  /// Writes the first `sectors` of the batch, and moves the rest to its front.
-  [[nodiscard]] HRESULT WriteBatch(uint32_t sectors);
+  /// Writes the first `bytes` of the batch, and moves the rest to its front.
+  [[nodiscard]] HRESULT WriteBatch(size_t bytes);
 
   CFileHandle m_file;
   OwnedPath m_unfinishedPath;
   uint32_t m_nextSector = 0;
-  IoBlock m_batch;  // whole sectors
-  uint32_t m_batchSlot = 0;
-  uint32_t m_batchSectors = 0;
+  IoBlock m_batch;            // sectors that follow one another in the file
+  uint64_t m_batchStart = 0;  // the file position of its first byte
+  size_t m_batchBytes = 0;
   CSeqReadFile m_source;  // kept from file to file for its buffer
 };
 
