@@ -200,6 +200,7 @@ HRESULT CZvcdMpegMux::DecodeVideoUntil(double ticks) {
        m_buffered.pop_front()) {
     if (m_buffered.front().endByte > m_videoBytesSent) return FailLate();
     m_videoBytesDecoded = m_buffered.front().endByte;
+    --m_arrivedPictures;
   }
   return S_OK;
 }
@@ -272,14 +273,15 @@ HRESULT CZvcdMpegMux::WriteVideoPack(CdPackSpan pack) {
   m_pictures.Take(payload);
   if (endCode) WriteEndCode(pack, pack.size());
 
-  // No picture may be decoded before its last byte is in. Those that ended in earlier packs have
-  // been seen to.
+  // No picture may be decoded before its last byte is in.
   const uint64_t sentBefore = std::exchange(m_videoBytesSent, m_videoBytesSent + payloadBytes);
   const auto payloadAt = static_cast<uint64_t>(payload.data() - pack.data());
   const double ticksPerByte = double{kTicksPerSecond} / (m_muxRate * kMuxRateUnitBytes);
-  for (const BufferedPicture& picture : m_buffered) {
+  for (; m_arrivedPictures < m_buffered.size() &&
+         m_buffered[m_arrivedPictures].endByte <= m_videoBytesSent;
+       ++m_arrivedPictures) {
+    const BufferedPicture& picture = m_buffered[m_arrivedPictures];
     if (picture.endByte <= sentBefore) continue;
-    if (picture.endByte > m_videoBytesSent) break;
     const auto lastByteIn =
         scr + static_cast<double>(payloadAt + picture.endByte - sentBefore) * ticksPerByte;
     if (static_cast<double>(picture.decodingTicks) < lastByteIn) return FailLate();

@@ -76,6 +76,7 @@ class CZvcdMpegMux : public CVcdSectorSource {
   TrackAudio m_audio;
 
   std::deque<BufferedPicture> m_buffered;  // read and not yet decoded
+  size_t m_arrivedPictures = 0;            // of those, the first ones, which are sent whole
   uint64_t m_videoBytesRead = 0;
   uint64_t m_videoBytesSent = 0;
   uint64_t m_videoBytesDecoded = 0;
