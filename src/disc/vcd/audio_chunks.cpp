@@ -14,13 +14,16 @@ constexpr uint32_t kPaddedSampleRate = 44100;
 
 HRESULT AudioChunks::Start(size_t chunkBytes) {
   m_chunkBytes = chunkBytes;
-  m_filled = m_frameLeft = 0;
+  m_buffer.resize(kReadOffset + kReadBytes);
+  m_begin = m_end = kReadOffset;
+  m_sourceEnded = false;
+  m_frameLeft = 0;
   m_skippedPadding = false;
   RETURN_IF_FAILED(Advance(0));
 
   size_t start = 0;
-  while (start + kLookAheadBytes < m_filled && !MpegAudioHeader::HasSync(WordAt(start))) ++start;
-  if (start + kLookAheadBytes >= m_filled) return ORV_E_AUDIO_UNUSABLE;
+  while (start + kLookAheadBytes < Filled() && !MpegAudioHeader::HasSync(WordAt(start))) ++start;
+  if (start + kLookAheadBytes >= Filled()) return ORV_E_AUDIO_UNUSABLE;
   m_firstHeader = WordAt(start);
   m_format = MpegAudioHeader::Parse(m_firstHeader);
   if (m_format.layer != 2 || !m_format.IsValid()) return ORV_E_AUDIO_UNUSABLE;
@@ -39,8 +42,8 @@ HRESULT AudioChunks::Refill() {
   const double frameTicks =
       double{MpegAudioHeader::kSamplesPerFrame} * kTicksPerSecond / m_format.sampleRate;
   m_exactPts += m_frames * frameTicks;
-  if (m_filled <= m_chunkBytes) {
-    m_filled = 0;
+  if (Filled() <= m_chunkBytes) {
+    m_begin = m_end;
   } else {
     RETURN_IF_FAILED(Advance(m_chunkBytes));
   }
@@ -49,22 +52,26 @@ HRESULT AudioChunks::Refill() {
 }
 
 HRESULT AudioChunks::Advance(size_t count) {
-  m_filled -= count;
-  std::memmove(m_buffer.data(), m_buffer.data() + count, m_filled);
+  m_begin += count;
+  const size_t held = m_end - m_begin;
+  if (m_sourceEnded || held >= m_chunkBytes + kLookAheadBytes) return S_OK;
+  std::memmove(m_buffer.data() + kReadOffset - held, m_buffer.data() + m_begin, held);
+  m_begin = kReadOffset - held;
+  const auto room = std::span(m_buffer).subspan(kReadOffset);
   size_t read = 0;
-  RETURN_IF_FAILED(ReadSource(
-      std::span(m_buffer).first(m_chunkBytes + kLookAheadBytes).subspan(m_filled), &read));
-  m_filled += read;
+  RETURN_IF_FAILED(ReadSource(room, &read));
+  m_end = kReadOffset + read;
+  m_sourceEnded = read < room.size();
   return S_OK;
 }
 
 uint32_t AudioChunks::WordAt(size_t offset) const {
-  return ReadBigEndian(&m_buffer[offset], MpegAudioHeader::kBytes);
+  return ReadBigEndian(&m_buffer[m_begin + offset], MpegAudioHeader::kBytes);
 }
 
 void AudioChunks::CountFrames() {
   m_frames = 0;
-  const size_t end = m_filled - std::min(m_filled, kLookAheadBytes);
+  const size_t end = Filled() - std::min(Filled(), kLookAheadBytes);
   size_t position = m_frameLeft;
   while (position < end) {
     if (!MpegAudioHeader::SameStream(WordAt(position), m_firstHeader)) {

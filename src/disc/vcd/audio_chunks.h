@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+
 #include "disc/vcd/vcd_format.h"
+#include "engine/io/buffers.h"
 #include "streams/audio/mpeg_audio.h"
 
 namespace orvalt {
@@ -12,10 +15,8 @@ class AudioChunks {
   virtual ~AudioChunks() = default;
 
   /// Empty before the start and after the end.
-  std::span<const uint8_t> Chunk() const {
-    return std::span(m_buffer).first(std::min(m_filled, m_chunkBytes));
-  }
-  bool HasData() const { return m_filled > 0; }
+  std::span<const uint8_t> Chunk() const { return Held().first(std::min(Filled(), m_chunkBytes)); }
+  bool HasData() const { return m_end > m_begin; }
   /// For the chunk, which has a time stamp only if a frame begins in it.
   PesHeader PacketHeader(uint32_t pts) const;
   uint32_t BitRate() const { return m_format.bitRate; }
@@ -36,16 +37,25 @@ class AudioChunks {
  private:
   /// A header may begin in the last byte of a chunk.
   static constexpr size_t kLookAheadBytes = MpegAudioHeader::kBytes - 1;
+  /// The source is read in large pieces, each to this offset, a page boundary, where the system
+  /// copies quickly; what is still held goes just before it.
+  static constexpr size_t kReadOffset = kPageBytes;
+  static constexpr size_t kReadBytes = 256 * 1024;
 
-  /// Drops `count` bytes and reads as many.
+  std::span<const uint8_t> Held() const { return {m_buffer.data() + m_begin, m_end - m_begin}; }
+  /// The chunk and the bytes that it looks ahead to.
+  size_t Filled() const { return std::min(m_end - m_begin, m_chunkBytes + kLookAheadBytes); }
+  /// Drops `count` bytes, and reads more unless a chunk and its look-ahead are still held.
   [[nodiscard]] HRESULT Advance(size_t count);
   uint32_t WordAt(size_t offset) const;
   void CountFrames();
 
   const char* m_logName;
-  std::array<uint8_t, kCdPackBytes> m_buffer = {};
+  IoVector<uint8_t> m_buffer;
+  size_t m_begin = 0;  // of the bytes held, from the chunk on
+  size_t m_end = 0;
+  bool m_sourceEnded = false;
   size_t m_chunkBytes = 0;
-  size_t m_filled = 0;
 
   uint32_t m_firstHeader = 0;
   MpegAudioHeader m_format;
