@@ -52,6 +52,7 @@ HRESULT GopReader::Open(IMediaStream& stream, bool withSourcePts) {
   m_atEnd = false;
   m_position = m_size = m_gopBytes = m_gopPictures = 0;
   m_pictures.clear();
+  m_endSearch = {};
   m_sourceStamps.clear();
   m_lastSourcePts = ZPTS_NONE;
   if (m_buffer.empty()) RETURN_IF_FAILED(m_buffer.Alloc(m_rules.initialBytes));
@@ -157,18 +158,24 @@ HRESULT GopReader::CutPictures() {
   return S_OK;
 }
 
-/// The index of the picture that begins the next GOP.
-std::optional<size_t> GopReader::FindGopEnd() const {
+/// The index of the picture that begins the next GOP. Pictures are only added between two calls,
+/// so the search goes on where it stopped.
+std::optional<size_t> GopReader::FindGopEnd() {
   const EntryHeader needed = m_rules.cutAtGopHeader ? EntryHeader::kGop : EntryHeader::kSequence;
-  uint32_t fields = 0;
-  for (size_t i = 0; i < m_pictures.size(); fields += m_pictures[i++].fields) {
-    if (fields < m_rules.minFields || m_pictures[i].entry < needed) continue;
-    const bool reorderingKnown =
-        !std::ranges::all_of(std::span(m_pictures).subspan(i + 1), &CodedPicture::IsBidirectional);
-    if (m_withSourcePts && !reorderingKnown && !m_atEnd) break;
-    return i;
+  EndSearch& search = m_endSearch;
+  for (; !search.candidate && search.next < m_pictures.size(); ++search.next) {
+    const CodedPicture& picture = m_pictures[search.next];
+    if (search.fields >= m_rules.minFields && picture.entry >= needed) {
+      search.candidate = search.next;
+    }
+    search.fields += picture.fields;
   }
-  return std::nullopt;
+  if (!search.candidate || !m_withSourcePts || m_atEnd) return search.candidate;
+  // Source time stamps are followed, so the next GOP's start must be known too.
+  for (; !search.reorderingKnown && search.next < m_pictures.size(); ++search.next) {
+    search.reorderingKnown = !m_pictures[search.next].IsBidirectional();
+  }
+  return search.reorderingKnown ? search.candidate : std::nullopt;
 }
 
 void GopReader::DropGop() {
@@ -183,6 +190,7 @@ void GopReader::DropGop() {
   }
   DropBytes(m_gopBytes);
   m_gopBytes = m_gopPictures = 0;
+  m_endSearch = {};
 }
 
 void GopReader::KeepSequenceHeader() {

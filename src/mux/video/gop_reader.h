@@ -59,11 +59,19 @@ class GopReader {
     uint32_t pts = 0;
   };
 
+  /// How far the search for the end of the GOP has gone through the pictures.
+  struct EndSearch {
+    size_t next = 0;      // the picture to look at next
+    uint32_t fields = 0;  // of the pictures before it
+    std::optional<size_t> candidate;
+    bool reorderingKnown = false;  // a picture that is not bidirectional follows the candidate
+  };
+
   std::span<const uint8_t> Bytes() const { return {m_buffer.data(), m_size}; }
   [[nodiscard]] HRESULT ReadMore();
   [[nodiscard]] HRESULT NoteSourceStamp();
   [[nodiscard]] HRESULT CutPictures();
-  std::optional<size_t> FindGopEnd() const;
+  std::optional<size_t> FindGopEnd();
   void DropGop();
   void KeepSequenceHeader();
   void DropBytes(size_t count);
@@ -80,6 +88,7 @@ class GopReader {
   std::vector<CodedPicture> m_pictures;
   size_t m_gopBytes = 0;  // the GOP last handed out still lies at the front of both
   size_t m_gopPictures = 0;
+  EndSearch m_endSearch;
 
   std::vector<uint8_t> m_sequenceHeader;    // the latest, with its extensions
   std::vector<SourceStamp> m_sourceStamps;  // that no picture has taken yet
