@@ -22,7 +22,8 @@ size_t FindPlainly(std::span<const uint8_t> bytes, size_t from) {
 
 #ifdef __SSE2__
 // A prefix can begin only where the next two bytes are 00 01, which is seldom in coded data: the
-// vectors find such pairs, and the first byte of each is checked on its own.
+// vectors find such pairs, and the first byte of each is checked on its own. Two zeros in a row are
+// rarer still, so the widest path first looks for those alone.
 
 /// Bit i is set where bytes[i + 1] and bytes[i + 2] are 00 01, for i below 16.
 uint32_t PairsOf16(const uint8_t* bytes) {
@@ -41,6 +42,27 @@ uint32_t PairsOf16(const uint8_t* bytes) {
                                             _mm256_cmpeq_epi8(third, _mm256_set1_epi8(1)))));
 }
 
+uint64_t PairsOf32x2(const uint8_t* bytes) {
+  return PairsOf16(bytes) | PairsOf16(bytes + 16) << 16 |
+         uint64_t{PairsOf16(bytes + 32) | PairsOf16(bytes + 48) << 16} << 32;
+}
+
+[[gnu::target("avx2")]] uint64_t PairsOf64(const uint8_t* bytes) {
+  return PairsOf32(bytes) | uint64_t{PairsOf32(bytes + 32)} << 32;
+}
+
+/// Whether bytes[i] and bytes[i + 1] are both zero for some i below 128.
+[[gnu::target("avx2")]] bool HasZeroPairIn128(const uint8_t* bytes) {
+  __m256i least = _mm256_set1_epi8(-1);
+  for (size_t lane = 0; lane < 128; lane += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + lane));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + lane + 1));
+    least = _mm256_min_epu8(least, _mm256_or_si256(here, next));
+  }
+  const __m256i zeros = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
+  return _mm256_testz_si256(zeros, zeros) == 0;
+}
+
 /// The first of the `pairs` at `from` that follows a zero.
 size_t FirstPrefix(std::span<const uint8_t> bytes, size_t from, uint64_t pairs) {
   for (; pairs != 0; pairs &= pairs - 1) {
@@ -50,28 +72,40 @@ size_t FirstPrefix(std::span<const uint8_t> bytes, size_t from, uint64_t pairs) 
   return kNoStartCode;
 }
 
-size_t FindWithSse2(std::span<const uint8_t> bytes, size_t from) {
-  constexpr size_t kLanes = 16;
-  for (; from + 2 * kLanes + kStartCodeBytes <= bytes.size(); from += 2 * kLanes) {
-    const uint8_t* lanes = bytes.data() + from;
-    if (const uint32_t pairs = PairsOf16(lanes) | PairsOf16(lanes + kLanes) << kLanes) {
+/// Searches 64 bytes at a time with `pairsOf64`. The last 64 overlap those before, so that no
+/// narrower search is needed for the rest.
+template <uint64_t (*pairsOf64)(const uint8_t*)>
+size_t FindIn64s(std::span<const uint8_t> bytes, size_t from) {
+  constexpr size_t kBlock = 64;
+  // A block reads two bytes beyond it, and a prefix that ends in it has its code byte after it.
+  constexpr size_t kReach = kBlock + kStartCodePrefixBytes;
+  if (bytes.size() < kReach) return FindPlainly(bytes, from);
+  for (; from + kReach <= bytes.size(); from += kBlock) {
+    if (const uint64_t pairs = pairsOf64(bytes.data() + from)) {
       const size_t at = FirstPrefix(bytes, from, pairs);
       if (at != kNoStartCode) return at;
     }
   }
-  return FindPlainly(bytes, from);
+  if (from + kStartCodeBytes > bytes.size()) return kNoStartCode;
+  const size_t last = bytes.size() - kReach;
+  const uint64_t pairs = pairsOf64(bytes.data() + last) >> (from - last) << (from - last);
+  return FirstPrefix(bytes, last, pairs);
+}
+
+size_t FindWithSse2(std::span<const uint8_t> bytes, size_t from) {
+  return FindIn64s<PairsOf32x2>(bytes, from);
 }
 
 [[gnu::target("avx2")]] size_t FindWithAvx2(std::span<const uint8_t> bytes, size_t from) {
-  constexpr size_t kLanes = 32;
-  for (; from + 2 * kLanes + kStartCodeBytes <= bytes.size(); from += 2 * kLanes) {
-    const uint8_t* lanes = bytes.data() + from;
-    if (const uint64_t pairs = PairsOf32(lanes) | uint64_t{PairsOf32(lanes + kLanes)} << kLanes) {
-      const size_t at = FirstPrefix(bytes, from, pairs);
+  constexpr size_t kBlock = 128;
+  for (; from + kBlock + kStartCodePrefixBytes <= bytes.size(); from += kBlock) {
+    if (!HasZeroPairIn128(bytes.data() + from)) continue;
+    for (size_t half = from; half < from + kBlock; half += kBlock / 2) {
+      const size_t at = FirstPrefix(bytes, half, PairsOf64(bytes.data() + half));
       if (at != kNoStartCode) return at;
     }
   }
-  return FindWithSse2(bytes, from);
+  return FindIn64s<PairsOf64>(bytes, from);
 }
 #endif
 

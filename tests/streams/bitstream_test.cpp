@@ -10,8 +10,11 @@ namespace {
 
 TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignmentOnEveryPath) {
   using platform::VectorPath;
-  Bytes bytes = RandomBytes(400);
+  Bytes bytes = RandomBytes(600);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] %= i < 200 ? 3 : 7;
+  // Blocks without two zeros in a row, as in most coded data, and one prefix among them.
+  for (size_t i = 400; i < bytes.size(); ++i) bytes[i] |= 0x10;
+  std::ranges::copy(Bytes{0, 0, 1}, bytes.begin() + 530);
   for (size_t size = 0; size <= bytes.size(); ++size) {
     const Bytes exact(bytes.begin(), bytes.begin() + size);
     size_t expected = kNoStartCode;
