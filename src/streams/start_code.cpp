@@ -9,11 +9,21 @@
 namespace orvalt {
 namespace {
 
+/// Which start codes a search looks for.
+enum class Codes : uint8_t { kAll, kAllButSlices };
+
+/// Whether the prefix at `at`, whose code byte lies within `bytes`, begins a code of `kCodes`.
+template <Codes kCodes>
+bool IsSought(std::span<const uint8_t> bytes, size_t at) {
+  return kCodes == Codes::kAll || !IsSliceCode(bytes[at + kStartCodePrefixBytes]);
+}
+
+template <Codes kCodes>
 size_t FindPlainly(std::span<const uint8_t> bytes, size_t from) {
   for (size_t at = from; at + kStartCodeBytes <= bytes.size(); ++at) {
     if (bytes[at + 2] > 1) {
       at += 2;  // no prefix can cover that byte
-    } else if (BeginsWithStartCode(bytes.subspan(at))) {
+    } else if (BeginsWithStartCode(bytes.subspan(at)) && IsSought<kCodes>(bytes, at)) {
       return at;
     }
   }
@@ -63,51 +73,64 @@ uint64_t PairsOf32x2(const uint8_t* bytes) {
   return _mm256_testz_si256(zeros, zeros) == 0;
 }
 
-/// The first of the `pairs` at `from` that follows a zero.
+/// The first of the `pairs` at `from` that follows a zero and begins a code of `kCodes`.
+template <Codes kCodes>
 size_t FirstPrefix(std::span<const uint8_t> bytes, size_t from, uint64_t pairs) {
   for (; pairs != 0; pairs &= pairs - 1) {
     const size_t at = from + std::countr_zero(pairs);
-    if (bytes[at] == 0) return at;
+    if (bytes[at] == 0 && IsSought<kCodes>(bytes, at)) return at;
   }
   return kNoStartCode;
 }
 
 /// Searches 64 bytes at a time with `pairsOf64`. The last 64 overlap those before, so that no
 /// narrower search is needed for the rest.
-template <uint64_t (*pairsOf64)(const uint8_t*)>
+template <uint64_t (*pairsOf64)(const uint8_t*), Codes kCodes>
 size_t FindIn64s(std::span<const uint8_t> bytes, size_t from) {
   constexpr size_t kBlock = 64;
   // A block reads two bytes beyond it, and a prefix that ends in it has its code byte after it.
   constexpr size_t kReach = kBlock + kStartCodePrefixBytes;
-  if (bytes.size() < kReach) return FindPlainly(bytes, from);
+  if (bytes.size() < kReach) return FindPlainly<kCodes>(bytes, from);
   for (; from + kReach <= bytes.size(); from += kBlock) {
     if (const uint64_t pairs = pairsOf64(bytes.data() + from)) {
-      const size_t at = FirstPrefix(bytes, from, pairs);
+      const size_t at = FirstPrefix<kCodes>(bytes, from, pairs);
       if (at != kNoStartCode) return at;
     }
   }
   if (from + kStartCodeBytes > bytes.size()) return kNoStartCode;
   const size_t last = bytes.size() - kReach;
   const uint64_t pairs = pairsOf64(bytes.data() + last) >> (from - last) << (from - last);
-  return FirstPrefix(bytes, last, pairs);
+  return FirstPrefix<kCodes>(bytes, last, pairs);
 }
 
+template <Codes kCodes>
 size_t FindWithSse2(std::span<const uint8_t> bytes, size_t from) {
-  return FindIn64s<PairsOf32x2>(bytes, from);
+  return FindIn64s<PairsOf32x2, kCodes>(bytes, from);
 }
 
+template <Codes kCodes>
 [[gnu::target("avx2")]] size_t FindWithAvx2(std::span<const uint8_t> bytes, size_t from) {
   constexpr size_t kBlock = 128;
   for (; from + kBlock + kStartCodePrefixBytes <= bytes.size(); from += kBlock) {
     if (!HasZeroPairIn128(bytes.data() + from)) continue;
     for (size_t half = from; half < from + kBlock; half += kBlock / 2) {
-      const size_t at = FirstPrefix(bytes, half, PairsOf64(bytes.data() + half));
+      const size_t at = FirstPrefix<kCodes>(bytes, half, PairsOf64(bytes.data() + half));
       if (at != kNoStartCode) return at;
     }
   }
-  return FindIn64s<PairsOf64>(bytes, from);
+  return FindIn64s<PairsOf64, kCodes>(bytes, from);
 }
 #endif
+
+template <Codes kCodes>
+size_t FindOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from) {
+  if (from >= bytes.size()) return kNoStartCode;
+#ifdef __SSE2__
+  if (path == platform::VectorPath::kAvx2) return FindWithAvx2<kCodes>(bytes, from);
+  if (path == platform::VectorPath::kSse2) return FindWithSse2<kCodes>(bytes, from);
+#endif
+  return FindPlainly<kCodes>(bytes, from);
+}
 
 }  // namespace
 
@@ -115,13 +138,14 @@ size_t FindStartCode(std::span<const uint8_t> bytes, size_t from) {
   return FindStartCodeOn(platform::WidestVectorPath(), bytes, from);
 }
 
-size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from) {
-  if (from >= bytes.size()) return kNoStartCode;
-#ifdef __SSE2__
-  if (path == platform::VectorPath::kAvx2) return FindWithAvx2(bytes, from);
-  if (path == platform::VectorPath::kSse2) return FindWithSse2(bytes, from);
-#endif
-  return FindPlainly(bytes, from);
+size_t FindStartCodeButSlices(std::span<const uint8_t> bytes, size_t from) {
+  return FindStartCodeOn(platform::WidestVectorPath(), bytes, from, true);
+}
+
+size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from,
+                       bool passSlices) {
+  return passSlices ? FindOn<Codes::kAllButSlices>(path, bytes, from)
+                    : FindOn<Codes::kAll>(path, bytes, from);
 }
 
 size_t FindStartCodeOf(uint8_t code, std::span<const uint8_t> bytes, size_t from) {

@@ -23,7 +23,14 @@ inline constexpr uint8_t kSequenceHeader = 0xB3;
 inline constexpr uint8_t kExtension = 0xB5;
 inline constexpr uint8_t kSequenceEnd = 0xB7;
 inline constexpr uint8_t kGop = 0xB8;
+inline constexpr uint8_t kFirstSlice = 0x01;
+inline constexpr uint8_t kLastSlice = 0xAF;
 }  // namespace start_code
+
+/// Slices are most of the start codes of MPEG video, and of interest only to a decoder.
+constexpr bool IsSliceCode(uint8_t code) {
+  return code >= start_code::kFirstSlice && code <= start_code::kLastSlice;
+}
 
 // The same in a multiplex (ISO/IEC 13818-1, table 2-22).
 inline constexpr uint8_t kProgramEndId = 0xB9;
@@ -45,8 +52,11 @@ inline constexpr size_t kNoStartCode = SIZE_MAX;
 /// The offset of the first prefix at or after `from` whose code byte also lies within `bytes`, or
 /// kNoStartCode. When more data may follow, resume kStartCodePrefixBytes before the end.
 size_t FindStartCode(std::span<const uint8_t> bytes, size_t from = 0);
-/// FindStartCode on a path of the caller's choosing, which the processor must have.
-size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from = 0);
+/// The same, but passing over the codes of MPEG video slices.
+size_t FindStartCodeButSlices(std::span<const uint8_t> bytes, size_t from = 0);
+/// Either of those on a path of the caller's choosing, which the processor must have.
+size_t FindStartCodeOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from = 0,
+                       bool passSlices = false);
 /// The same for one code only.
 size_t FindStartCodeOf(uint8_t code, std::span<const uint8_t> bytes, size_t from = 0);
 

@@ -11,22 +11,31 @@ namespace {
 TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignmentOnEveryPath) {
   using platform::VectorPath;
   Bytes bytes = RandomBytes(600);
+  // Codes 0 to 6: pictures and slices.
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] %= i < 200 ? 3 : 7;
-  // Blocks without two zeros in a row, as in most coded data, and one prefix among them.
+  // Blocks without two zeros in a row, as in most coded data, and a slice and a sequence header
+  // among them.
   for (size_t i = 400; i < bytes.size(); ++i) bytes[i] |= 0x10;
+  std::ranges::copy(Bytes{0, 0, 1, start_code::kSequenceHeader}, bytes.begin() + 470);
   std::ranges::copy(Bytes{0, 0, 1}, bytes.begin() + 530);
-  for (size_t size = 0; size <= bytes.size(); ++size) {
-    const Bytes exact(bytes.begin(), bytes.begin() + size);
-    size_t expected = kNoStartCode;
-    for (size_t from = size + 1; from-- > 0;) {
-      if (from + 3 < size && !exact[from] && !exact[from + 1] && exact[from + 2] == 1) {
-        expected = from;
-      }
-      ASSERT_EQ(FindStartCode(exact, from), expected) << size << " from " << from;
-      for (auto path = VectorPath::kPlain; path <= platform::WidestVectorPath();
-           path = static_cast<VectorPath>(static_cast<int>(path) + 1)) {
-        ASSERT_EQ(FindStartCodeOn(path, exact, from), expected)
-            << size << " from " << from << " on path " << static_cast<int>(path);
+  for (const bool passSlices : {false, true}) {
+    for (size_t size = 0; size <= bytes.size(); ++size) {
+      const Bytes exact(bytes.begin(), bytes.begin() + size);
+      size_t expected = kNoStartCode;
+      for (size_t from = size + 1; from-- > 0;) {
+        if (from + 3 < size && !exact[from] && !exact[from + 1] && exact[from + 2] == 1 &&
+            !(passSlices && IsSliceCode(exact[from + 3]))) {
+          expected = from;
+        }
+        const auto found =
+            passSlices ? FindStartCodeButSlices(exact, from) : FindStartCode(exact, from);
+        ASSERT_EQ(found, expected) << size << " from " << from << " passing slices " << passSlices;
+        for (auto path = VectorPath::kPlain; path <= platform::WidestVectorPath();
+             path = static_cast<VectorPath>(static_cast<int>(path) + 1)) {
+          ASSERT_EQ(FindStartCodeOn(path, exact, from, passSlices), expected)
+              << size << " from " << from << " on path " << static_cast<int>(path)
+              << " passing slices " << passSlices;
+        }
       }
     }
   }

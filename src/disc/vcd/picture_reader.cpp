@@ -28,13 +28,6 @@ constexpr std::array<uint8_t, kStartCodeBytes> kEndCode = {0, 0, 1, start_code::
 /// With more B pictures before it, the first picture would have to be decoded too early.
 constexpr uint32_t kMaxFirstTemporalReference = 4;
 
-/// The codes of slices, which are most of a picture's start codes and of no interest here
-/// (ISO/IEC 13818-2, table 6-1).
-constexpr uint8_t kFirstSliceCode = 0x01;
-constexpr uint8_t kLastSliceCode = 0xAF;
-
-bool IsSliceCode(uint8_t code) { return code >= kFirstSliceCode && code <= kLastSliceCode; }
-
 bool BeginsGop(uint8_t code) {
   return code == start_code::kSequenceHeader || code == start_code::kGop;
 }
@@ -140,10 +133,7 @@ std::optional<SourceStamp> PictureReader::TakeStamp(size_t pictureStart) {
 HRESULT PictureReader::SeekStartCode(size_t from, size_t* at) {
   constexpr size_t kHeaderBytes = kStartCodeBytes + MpegPictureCodingExtension::kBytes;
   for (;;) {
-    *at = FindStartCode(Data(), from);
-    while (*at != kNoStartCode && IsSliceCode(m_buffer[*at + kStartCodePrefixBytes])) {
-      *at = FindStartCode(Data(), *at + kStartCodeBytes);
-    }
+    *at = FindStartCodeButSlices(Data(), from);
     const bool found = *at != kNoStartCode;
     if (m_sourceEnded || (found && *at + kHeaderBytes <= m_filled)) return S_OK;
     // Reading may move the held bytes.

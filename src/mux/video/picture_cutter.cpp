@@ -53,6 +53,9 @@ class Mpeg2Cutter final : public PictureCutter {
     if (m_picture) pictures.push_back(*std::exchange(m_picture, std::nullopt));
   }
 
+  /// A picture ends at its first slice; the slices after that change nothing.
+  bool PassesOverSlices() const override { return !m_picture; }
+
   std::optional<CodedPicture> m_picture;  // until its extensions have been seen
   bool m_afterFirstField = false;
   uint32_t m_height = 0;
@@ -183,8 +186,15 @@ HRESULT PictureCutter::Cut(std::span<const uint8_t> bytes, uint64_t position, bo
                   pictures);
   };
 
+  const auto next = [&](size_t from) {
+    const bool inSlices =
+        m_openUnit &&
+        IsSliceCode(bytes[static_cast<size_t>(*m_openUnit - position) + kStartCodePrefixBytes]);
+    return inSlices && PassesOverSlices() ? FindStartCodeButSlices(bytes, from)
+                                          : FindStartCode(bytes, from);
+  };
   auto from = static_cast<size_t>(std::max(m_searched, position) - position);
-  for (size_t found; (found = FindStartCode(bytes, from)) != kNoStartCode;) {
+  for (size_t found; (found = next(from)) != kNoStartCode;) {
     RETURN_IF_FAILED(closeUnit(found));
     m_openUnit = position + found;
     from = found + kStartCodeBytes;

@@ -58,6 +58,9 @@ class PictureCutter {
 
   [[nodiscard]] virtual HRESULT OnUnit(const Unit& unit, std::vector<CodedPicture>& pictures) = 0;
   virtual void OnEnd(std::vector<CodedPicture>& /*pictures*/) {}
+  /// Whether, once in the slices of an MPEG picture, the units up to the next code that is not a
+  /// slice's may be taken as one: searching past them is the most of the work.
+  virtual bool PassesOverSlices() const { return false; }
 
   /// Notes a header that belongs to the coming picture.
   void AddHeader(uint64_t position, EntryHeader entry = EntryHeader::kNone);
