@@ -1,10 +1,19 @@
 #include "streams/container/byte_source.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/io/byte_stream.h"
 #include "engine/io/file_system.h"
 #include "streams/container/cdxa_source.h"
 
 namespace orvalt {
+namespace {
+
+/// Reads of this size or more go straight to the stream.
+constexpr size_t kReadAheadBytes = size_t{64} * 1024;
+
+}  // namespace
 
 HRESULT StreamSource::Attach(IByteStream& stream) {
   Close();
@@ -16,14 +25,39 @@ HRESULT StreamSource::Attach(IByteStream& stream) {
 void StreamSource::Close() {
   m_stream.Reset();
   m_offset = m_size = 0;
+  m_aheadBytes = 0;
 }
 
 HRESULT StreamSource::Read(std::span<uint8_t> buffer, size_t* read) {
   *read = 0;
   if (!m_stream) return ORV_E_NOT_READY;
-  const HRESULT result = ReadAt(*m_stream, m_offset, buffer, read);
-  m_offset += *read;
-  return result;
+  if (buffer.size() < kReadAheadBytes && !m_ahead) m_ahead = NewIoBlock(kReadAheadBytes);
+  if (buffer.size() >= kReadAheadBytes || !m_ahead) {
+    const HRESULT result = ReadAt(*m_stream, m_offset, buffer, read);
+    m_offset += *read;
+    return result;
+  }
+  while (*read < buffer.size()) {
+    size_t copied = 0;
+    if (!ReadAhead(buffer.subspan(*read), &copied)) {
+      m_aheadStart = m_offset;
+      m_aheadBytes = 0;
+      RETURN_IF_FAILED(
+          ReadAt(*m_stream, m_offset, {m_ahead.get(), kReadAheadBytes}, &m_aheadBytes));
+      if (!ReadAhead(buffer.subspan(*read), &copied)) break;  // the end of the stream
+    }
+    *read += copied;
+    m_offset += copied;
+  }
+  return S_OK;
+}
+
+bool StreamSource::ReadAhead(std::span<uint8_t> buffer, size_t* read) {
+  if (m_offset < m_aheadStart || m_offset - m_aheadStart >= m_aheadBytes) return false;
+  const auto at = static_cast<size_t>(m_offset - m_aheadStart);
+  *read = std::min(buffer.size(), m_aheadBytes - at);
+  std::memcpy(buffer.data(), m_ahead.get() + at, *read);
+  return true;
 }
 
 HRESULT StreamSource::Rewind() {

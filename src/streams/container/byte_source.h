@@ -7,6 +7,7 @@
 
 #include "engine/com/progress.h"
 #include "engine/com/result.h"
+#include "engine/io/buffers.h"
 #include "orvalt/byte_stream.h"
 
 namespace orvalt {
@@ -27,7 +28,9 @@ class CByteSource {
   virtual bool IsCdxa() const { return false; }
 };
 
-/// The bytes of a stream as they are. It keeps its own position, so the stream may be shared.
+/// The bytes of a stream as they are. It keeps its own position, so the stream may be shared. Small
+/// reads are served from a block read ahead of them, so that reading a stream a packet at a time
+/// costs one seek and read of the stream for each block, not for each packet.
 class StreamSource : public CByteSource {
  public:
   [[nodiscard]] HRESULT Attach(IByteStream& stream);
@@ -44,6 +47,14 @@ class StreamSource : public CByteSource {
   ComPtr<IByteStream> m_stream;
   uint64_t m_offset = 0;
   uint64_t m_size = 0;
+
+ private:
+  /// Copies what the block read ahead holds at the offset; false when it holds nothing there.
+  bool ReadAhead(std::span<uint8_t> buffer, size_t* read);
+
+  IoBlock m_ahead;  // made on the first small read; without it, reads go straight to the stream
+  uint64_t m_aheadStart = 0;  // the stream's position of its first byte
+  size_t m_aheadBytes = 0;
 };
 
 class CCdxaSource;
