@@ -126,7 +126,7 @@ template <Codes kCodes>
 size_t FindOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from) {
   if (from >= bytes.size()) return kNoStartCode;
 #ifdef __SSE2__
-  if (path == platform::VectorPath::kAvx2) return FindWithAvx2<kCodes>(bytes, from);
+  if (path >= platform::VectorPath::kAvx2) return FindWithAvx2<kCodes>(bytes, from);
   if (path == platform::VectorPath::kSse2) return FindWithSse2<kCodes>(bytes, from);
 #endif
   return FindPlainly<kCodes>(bytes, from);

@@ -88,6 +88,8 @@ TEST(Crc32, FoldingGivesWhatTheTablesGive) {
   const Bytes bytes = RandomBytes(2400);
   std::vector<size_t> sizes = {2048, 2056, 2064, 2332, 2336, 2400};  // CD sectors' spans
   for (size_t size = 0; size <= 200; ++size) sizes.push_back(size);
+  // Around the first step of 256 bytes of the widest path, and its last vector of 64.
+  for (size_t size = 250; size <= 330; ++size) sizes.push_back(size);
   for (const size_t size : sizes) {
     const auto piece = std::span(bytes).last(size);
     for (const uint32_t start : {0U, ~0U, 0x12345678U}) {

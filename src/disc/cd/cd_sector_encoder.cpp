@@ -98,7 +98,7 @@ template <uint8_t kFactor, size_t N>
 void TimesAll(std::array<uint8_t, N>& values, platform::VectorPath path) {
   static_assert(N % 32 == 0, "whole vectors of AVX2");
 #if defined(__x86_64__) || defined(__i386__)
-  if (path == platform::VectorPath::kAvx2) return TimesWithAvx2<kFactor>(values);
+  if (path >= platform::VectorPath::kAvx2) return TimesWithAvx2<kFactor>(values);
 #endif
   for (uint8_t& value : values) value = Times(value, kFactor);
 }

@@ -7,8 +7,7 @@
 #include "platform/vectorised.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#include <wmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace orvalt {
@@ -91,35 +90,92 @@ template <uint32_t kPolynomial>
   return crc ^ static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
 }
 
+inline constexpr size_t kCrcPiece = sizeof(__m128i);
+
+/// Folds the 16-byte pieces of `bytes` from `at` on into `piece`, which stands for all before them,
+/// and gives the CRC of the whole; the tables take the last few bytes.
+template <uint32_t kPolynomial>
+[[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t FinishFolding(
+    __m128i piece, std::span<const uint8_t> bytes, size_t at) {
+  const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kCrcPiece>();
+  for (; at + kCrcPiece <= bytes.size(); at += kCrcPiece) {
+    piece = CrcFold(piece, byPiece,
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at)));
+  }
+  return Crc32UpdateBySlices<kPolynomial>(CrcOfPiece<kPolynomial>(piece), bytes.subspan(at));
+}
+
 /// As Crc32UpdateBySlices, by carry-less multiplication: four pieces of 16 bytes are folded into
-/// the next four at each step, then into one, whose remainder the tables find. Inlined into each
-/// caller, so that it takes the caller's encoding of vector instructions.
+/// the next four at each step, then into one. Inlined into each caller, so that it takes the
+/// caller's encoding of vector instructions.
 template <uint32_t kPolynomial>
 [[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t FoldCrc32(
     uint32_t crc, std::span<const uint8_t> bytes) {
-  constexpr size_t kPiece = sizeof(__m128i);
-  constexpr size_t kStep = 4 * kPiece;
+  constexpr size_t kStep = 4 * kCrcPiece;
   if (bytes.size() < kStep) return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
   const auto load = [&](size_t at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
   };
   // The start value is the same as that many bits added to the first bytes.
   __m128i pieces[4] = {_mm_xor_si128(load(0), _mm_cvtsi32_si128(static_cast<int>(crc))),
-                       load(kPiece), load(2 * kPiece), load(3 * kPiece)};
+                       load(kCrcPiece), load(2 * kCrcPiece), load(3 * kCrcPiece)};
   const __m128i byStep = CrcFoldFactors<kPolynomial, 8 * kStep>();
-  const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kPiece>();
+  const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kCrcPiece>();
   size_t at = kStep;
   for (; at + kStep <= bytes.size(); at += kStep) {
     for (size_t i = 0; i < 4; ++i) {
-      pieces[i] = CrcFold(pieces[i], byStep, load(at + i * kPiece));
+      pieces[i] = CrcFold(pieces[i], byStep, load(at + i * kCrcPiece));
     }
   }
   __m128i piece = pieces[0];
   for (size_t i = 1; i < 4; ++i) piece = CrcFold(piece, byPiece, pieces[i]);
-  for (; at + kPiece <= bytes.size(); at += kPiece) {
-    piece = CrcFold(piece, byPiece, load(at));
+  return FinishFolding<kPolynomial>(piece, bytes, at);
+}
+
+/// CrcFold for the four pieces of a vector at once.
+[[gnu::target("avx512f,vpclmulqdq"), gnu::always_inline]] inline __m512i CrcFold512(__m512i pieces,
+                                                                                    __m512i factors,
+                                                                                    __m512i next) {
+  constexpr int kExclusiveOr = 0x96;  // of three operands
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(pieces, factors, 0x00),
+                                   _mm512_clmulepi64_epi128(pieces, factors, 0x11), next,
+                                   kExclusiveOr);
+}
+
+/// FoldCrc32 in vectors of four pieces, which multiply four times as many bits at once: four
+/// vectors of 64 bytes are folded into the next four at each step, then into one, whose pieces are
+/// folded as before.
+template <uint32_t kPolynomial>
+[[gnu::target("avx512f,avx512vl,pclmul,vpclmulqdq")]] uint32_t FoldCrc32WithAvx512(
+    uint32_t crc, std::span<const uint8_t> bytes) {
+  constexpr size_t kVector = sizeof(__m512i);
+  constexpr size_t kStep = 4 * kVector;
+  if (bytes.size() < kStep) return FoldCrc32<kPolynomial>(crc, bytes);
+  const uint8_t* data = bytes.data();
+  __m512i vectors[4] = {
+      _mm512_xor_si512(_mm512_loadu_si512(data),
+                       _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc)))),
+      _mm512_loadu_si512(data + kVector), _mm512_loadu_si512(data + 2 * kVector),
+      _mm512_loadu_si512(data + 3 * kVector)};
+  const __m512i byStep = _mm512_broadcast_i32x4(CrcFoldFactors<kPolynomial, 8 * kStep>());
+  const __m512i byVector = _mm512_broadcast_i32x4(CrcFoldFactors<kPolynomial, 8 * kVector>());
+  size_t at = kStep;
+  for (; at + kStep <= bytes.size(); at += kStep) {
+    for (size_t i = 0; i < 4; ++i) {
+      vectors[i] = CrcFold512(vectors[i], byStep, _mm512_loadu_si512(data + at + i * kVector));
+    }
   }
-  return Crc32UpdateBySlices<kPolynomial>(CrcOfPiece<kPolynomial>(piece), bytes.subspan(at));
+  __m512i vector = vectors[0];
+  for (size_t i = 1; i < 4; ++i) vector = CrcFold512(vector, byVector, vectors[i]);
+  for (; at + kVector <= bytes.size(); at += kVector) {
+    vector = CrcFold512(vector, byVector, _mm512_loadu_si512(data + at));
+  }
+  const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kCrcPiece>();
+  __m128i piece = _mm512_castsi512_si128(vector);
+  piece = CrcFold(piece, byPiece, _mm512_extracti32x4_epi32(vector, 1));
+  piece = CrcFold(piece, byPiece, _mm512_extracti32x4_epi32(vector, 2));
+  piece = CrcFold(piece, byPiece, _mm512_extracti32x4_epi32(vector, 3));
+  return FinishFolding<kPolynomial>(piece, bytes, at);
 }
 
 template <uint32_t kPolynomial>
@@ -137,6 +193,7 @@ template <uint32_t kPolynomial>
 template <uint32_t kPolynomial>
 uint32_t Crc32UpdateByFolding(uint32_t crc, std::span<const uint8_t> bytes,
                               platform::VectorPath path = platform::WidestVectorPath()) {
+  if (path >= platform::VectorPath::kAvx512) return FoldCrc32WithAvx512<kPolynomial>(crc, bytes);
   return path == platform::VectorPath::kAvx2 ? FoldCrc32WithAvx2<kPolynomial>(crc, bytes)
                                              : FoldCrc32WithSse2<kPolynomial>(crc, bytes);
 }
