@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/vectorised.h"
@@ -91,18 +92,35 @@ template <uint32_t kPolynomial>
 }
 
 inline constexpr size_t kCrcPiece = sizeof(__m128i);
+inline constexpr size_t kCrcHeadBytes = 4 * kCrcPiece;
 
-/// Folds the 16-byte pieces of `bytes` from `at` on into `piece`, which stands for all before them,
-/// and gives the CRC of the whole; the tables take the last few bytes.
+/// The first 64 bytes that folding takes in. Zeros come first, as many as make the whole a number
+/// of pieces, so that no bytes are left over at the end; they leave a CRC from zero as it is. Then
+/// come the first bytes of the message, with the start value added to their first four, which is
+/// the same as starting from it.
+struct CrcHead {
+  std::array<uint8_t, kCrcHeadBytes> bytes = {};
+  size_t taken;  // of the message, which is at least as long as the head
+
+  CrcHead(uint32_t crc, std::span<const uint8_t> message)
+      : taken(kCrcHeadBytes - (kCrcPiece - message.size() % kCrcPiece) % kCrcPiece) {
+    const size_t zeros = kCrcHeadBytes - taken;
+    std::memcpy(bytes.data() + zeros, message.data(), taken);
+    for (size_t i = 0; i < sizeof crc; ++i) bytes[zeros + i] ^= static_cast<uint8_t>(crc >> 8 * i);
+  }
+};
+
+/// Folds the 16-byte pieces of `bytes` from `at` on, which end with it, into `piece`, which stands
+/// for all before them, and gives the CRC of the whole.
 template <uint32_t kPolynomial>
 [[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t FinishFolding(
     __m128i piece, std::span<const uint8_t> bytes, size_t at) {
   const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kCrcPiece>();
-  for (; at + kCrcPiece <= bytes.size(); at += kCrcPiece) {
+  for (; at < bytes.size(); at += kCrcPiece) {
     piece = CrcFold(piece, byPiece,
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at)));
   }
-  return Crc32UpdateBySlices<kPolynomial>(CrcOfPiece<kPolynomial>(piece), bytes.subspan(at));
+  return CrcOfPiece<kPolynomial>(piece);
 }
 
 /// As Crc32UpdateBySlices, by carry-less multiplication: four pieces of 16 bytes are folded into
@@ -112,19 +130,19 @@ template <uint32_t kPolynomial>
 [[gnu::target("pclmul"), gnu::always_inline]] inline uint32_t FoldCrc32(
     uint32_t crc, std::span<const uint8_t> bytes) {
   constexpr size_t kStep = 4 * kCrcPiece;
-  if (bytes.size() < kStep) return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
-  const auto load = [&](size_t at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+  if (bytes.size() < kCrcHeadBytes) return Crc32UpdateBySlices<kPolynomial>(crc, bytes);
+  const auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   };
-  // The start value is the same as that many bits added to the first bytes.
-  __m128i pieces[4] = {_mm_xor_si128(load(0), _mm_cvtsi32_si128(static_cast<int>(crc))),
-                       load(kCrcPiece), load(2 * kCrcPiece), load(3 * kCrcPiece)};
+  const CrcHead head(crc, bytes);
+  __m128i pieces[4];
+  for (size_t i = 0; i < 4; ++i) pieces[i] = load(head.bytes.data() + i * kCrcPiece);
   const __m128i byStep = CrcFoldFactors<kPolynomial, 8 * kStep>();
   const __m128i byPiece = CrcFoldFactors<kPolynomial, 8 * kCrcPiece>();
-  size_t at = kStep;
+  size_t at = head.taken;
   for (; at + kStep <= bytes.size(); at += kStep) {
     for (size_t i = 0; i < 4; ++i) {
-      pieces[i] = CrcFold(pieces[i], byStep, load(at + i * kCrcPiece));
+      pieces[i] = CrcFold(pieces[i], byStep, load(bytes.data() + at + i * kCrcPiece));
     }
   }
   __m128i piece = pieces[0];
@@ -152,14 +170,12 @@ template <uint32_t kPolynomial>
   constexpr size_t kStep = 4 * kVector;
   if (bytes.size() < kStep) return FoldCrc32<kPolynomial>(crc, bytes);
   const uint8_t* data = bytes.data();
-  __m512i vectors[4] = {
-      _mm512_xor_si512(_mm512_loadu_si512(data),
-                       _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc)))),
-      _mm512_loadu_si512(data + kVector), _mm512_loadu_si512(data + 2 * kVector),
-      _mm512_loadu_si512(data + 3 * kVector)};
+  const CrcHead head(crc, bytes);
+  __m512i vectors[4] = {_mm512_loadu_si512(head.bytes.data())};
+  size_t at = head.taken;
+  for (size_t i = 1; i < 4; ++i, at += kVector) vectors[i] = _mm512_loadu_si512(data + at);
   const __m512i byStep = _mm512_broadcast_i32x4(CrcFoldFactors<kPolynomial, 8 * kStep>());
   const __m512i byVector = _mm512_broadcast_i32x4(CrcFoldFactors<kPolynomial, 8 * kVector>());
-  size_t at = kStep;
   for (; at + kStep <= bytes.size(); at += kStep) {
     for (size_t i = 0; i < 4; ++i) {
       vectors[i] = CrcFold512(vectors[i], byStep, _mm512_loadu_si512(data + at + i * kVector));
