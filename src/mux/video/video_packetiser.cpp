@@ -48,6 +48,12 @@ size_t PictureOffset(const Gop& gop, size_t index) {
 
 void PackedGop::WritePack(size_t index, PackSpan pack) const {
   const VideoPack& planned = packs[index];
+  const bool plain = !planned.header.pts && !planned.header.buffer;
+  if (plain && plainHeaders.size() + planned.payload.size() == pack.size()) {
+    CopyBytes(plainHeaders, pack);
+    CopyBytes(planned.payload, std::span(pack).subspan(plainHeaders.size()));
+    return;
+  }
   CopyBytes(planned.payload, PackWriter(pack).WritePackHeader(muxRate).WriteLastPacket(
                                  planned.header, planned.payload.size()));
 }
@@ -56,7 +62,13 @@ VideoPacketiser::VideoPacketiser(const VideoFormat& format)
     : m_muxRate(DiscMuxRate(format.hdDvd)),
       m_plainHeader(PlainHeaderOf(format)),
       m_decoderBuffer(DecoderBufferOf(format)),
-      m_packRoom(kVobuBufferBytes) {}
+      m_packRoom(kVobuBufferBytes) {
+  std::array<uint8_t, kSectorBytes> full;
+  PackWriter writer(full);
+  writer.WritePackHeader(m_muxRate).WritePacket(m_plainHeader, PayloadRoom(m_plainHeader));
+  m_plainHeaderSize = kSectorBytes - PayloadRoom(m_plainHeader);
+  FieldWriter(m_plainHeaderBytes).Bytes(std::span(full).first(m_plainHeaderSize));
+}
 
 PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedPicture> stamped,
                                         bool statesBuffer) {
@@ -80,6 +92,7 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
   }
   return {.packs = m_packs,
           .muxRate = m_muxRate,
+          .plainHeaders = std::span(m_plainHeaderBytes).first(m_plainHeaderSize),
           .lastPackIsEndCode =
               m_plainHeader.streamId == kFirstVideoStreamId && m_packs.size() > 1 &&
               payload.size() <= kStartCodeBytes + kMaxBytesBesideEndCode &&

@@ -21,6 +21,9 @@ struct PackedGop {
 
   std::span<const VideoPack> packs;
   uint32_t muxRate = 0;
+  /// The pack header and PES header that open every full pack without time stamps, which are
+  /// most of them: written once and copied.
+  std::span<const uint8_t> plainHeaders;
   bool lastPackIsEndCode = false;  // next to nothing but the MPEG-2 sequence end code
 };
 
@@ -54,8 +57,13 @@ class VideoPacketiser {
   Packet PlanPacket(const Gop& gop, size_t offset, size_t nextPicture,
                     std::span<const StampedPicture> stamped, bool statesBuffer) const;
 
+  /// Of the pack header and the longest plain PES header, that of VC-1.
+  static constexpr size_t kMaxPlainHeaderBytes = 32;
+
   uint32_t m_muxRate;
   PesHeader m_plainHeader;
+  std::array<uint8_t, kMaxPlainHeaderBytes> m_plainHeaderBytes{};
+  size_t m_plainHeaderSize = 0;
   StdBuffer m_decoderBuffer;
   std::vector<VideoPack> m_packs;
   /// What a buffer of the packs of one GOP would hold; the log tells when it would grow.
