@@ -14,7 +14,10 @@ class VideoScheduler {
         m_timing(state.settings.timing),
         m_clock(state.clock),
         m_times(times),
-        m_placer(state, buffer) {}
+        m_placer(state, buffer),
+        m_otherPictures(HasOtherPictures(state.sources)) {
+    ListFillers(state.sources);
+  }
 
   HRESULT Run(const PackedGop& video, UnitPosition position, MuxedVobu* vobu) {
     StartClock();
@@ -118,13 +121,29 @@ class VideoScheduler {
     return S_OK;
   }
 
+  static bool HasOtherPictures(const MuxSources& sources) {
+    return sources.subVideo || !sources.subpictures.empty() || !sources.highlights.empty();
+  }
+
+  /// The kinds of source that the VOB has, most urgent first. A round runs for each step of idle
+  /// time, so those it lacks are left out once here.
+  void ListFillers(const MuxSources& sources) {
+    const std::array<std::pair<Filler, bool>, kFillers> byUrgency = {{
+        {&PackPlacer::PlaceAudio, !sources.audio.empty()},
+        {&PackPlacer::PlaceSubVideo, sources.subVideo != nullptr},
+        {&PackPlacer::PlaceSubpictures, !sources.subpictures.empty()},
+        {&PackPlacer::PlaceHighlights, !sources.highlights.empty()},
+        {&PackPlacer::PlaceAdvancedEarly, sources.advanced != nullptr},
+    }};
+    for (const auto& [place, present] : byUrgency) {
+      if (present) m_fillers[m_fillerCount++] = place;
+    }
+  }
+
   /// The most urgent kind of source that has a pack due places it.
   HRESULT FillingRound() {
-    static constexpr std::array kByUrgency = {
-        &PackPlacer::PlaceAudio, &PackPlacer::PlaceSubVideo, &PackPlacer::PlaceSubpictures,
-        &PackPlacer::PlaceHighlights, &PackPlacer::PlaceAdvancedEarly};
     const uint32_t packs = m_placer.Packs();
-    for (const auto place : kByUrgency) {
+    for (const Filler place : std::span(m_fillers).first(m_fillerCount)) {
       if (m_placer.Packs() == packs) RETURN_IF_FAILED((m_placer.*place)());
     }
     m_placer.IdleUnlessGrown(packs);
@@ -132,6 +151,7 @@ class VideoScheduler {
   }
 
   HRESULT PlaceOtherPictures() {
+    if (!m_otherPictures) return S_OK;
     RETURN_IF_FAILED(m_placer.PlaceSubVideo());
     RETURN_IF_FAILED(m_placer.PlaceSubpictures());
     return m_placer.PlaceHighlights();
@@ -159,11 +179,17 @@ class VideoScheduler {
     return S_OK;
   }
 
+  using Filler = HRESULT (PackPlacer::*)();
+  static constexpr size_t kFillers = 5;
+
   MuxState& m_state;
   const MuxTiming& m_timing;
   SystemClock& m_clock;
   const VobuTimes& m_times;
   PackPlacer m_placer;
+  bool m_otherPictures;  // sub-video, sub-pictures or highlights
+  std::array<Filler, kFillers> m_fillers{};
+  size_t m_fillerCount = 0;
   ReferenceEndFinder m_references;
   int64_t m_fields = 0;  // of the pictures begun so far
 };
