@@ -121,7 +121,7 @@ HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioP
       AdvanceOneFrame();
     }
     const size_t count = std::min(m_unpacked.size(), free.size());
-    std::ranges::copy(m_unpacked.first(count), free.begin());
+    CopyBytes(m_unpacked.first(count), free);
     m_unpacked = m_unpacked.subspan(count);
     payload->bytes += count;
 
