@@ -120,7 +120,8 @@ VideoPacketiser::Packet VideoPacketiser::PlanPacket(const Gop& gop, size_t offse
   }
   const size_t end =
       stamped.empty() ? gop.bytes.size() : PictureOffset(gop, stamped.front().picture);
-  return {header, std::min(std::min(end, gop.bytes.size()) - offset, PayloadRoom(header))};
+  const size_t room = header.pts ? PayloadRoom(header) : kSectorBytes - m_plainHeaderSize;
+  return {header, std::min(std::min(end, gop.bytes.size()) - offset, room)};
 }
 
 }  // namespace orvalt
