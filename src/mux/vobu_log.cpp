@@ -43,7 +43,7 @@ void VobuLog::PrintfTimed(const char* format, ...) const {
   g_authLog.PrintfTimed("CSuperMux agl %u vobu %u: %s", angle, vobu, text.data());
 }
 
-HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name) {
+HRESULT GrowForPack(CHeapBlock& buffer, size_t offset, const char* name) {
   const size_t size = GrowthFor(buffer.size(), offset, name);
   if (size == 0) return S_OK;
   const HRESULT result = buffer.Resize(size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/io/buffers.h"
+#include "engine/io/bytes.h"
 #include "engine/io/format.h"
 
 namespace orvalt {
@@ -14,9 +15,13 @@ struct VobuLog {
   uint32_t vobu = 0;
 };
 
-/// Makes room for a pack at byte `offset`, and for many more if the buffer has to grow. `name` is
-/// the buffer's in the log.
-[[nodiscard]] HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name);
+/// Grows `buffer` so that it holds a pack at byte `offset`, and many more. `name` is the buffer's
+/// in the log.
+[[nodiscard]] HRESULT GrowForPack(CHeapBlock& buffer, size_t offset, const char* name);
+/// Makes room for a pack at byte `offset`. It is asked for every pack, and seldom has to grow.
+[[nodiscard]] inline HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name) {
+  return offset + kSectorBytes <= buffer.size() ? S_OK : GrowForPack(buffer, offset, name);
+}
 /// As ReservePack, for packs that are planned before they are written where they go: `room` counts
 /// the bytes that a buffer of them would hold, and grows as that buffer would, with its log line.
 void ReservePackRoom(size_t& room, size_t offset, const char* name);
