@@ -33,10 +33,6 @@ HRESULT PackPlacer::Place(Write&& write) {
   return S_OK;
 }
 
-void PackPlacer::IdleUnlessGrown(uint32_t packs) {
-  if (m_packs == packs) m_clock.Idle(m_state.control.idleDivisor);
-}
-
 HRESULT PackPlacer::BeginVobu(uint32_t startPts) {
   m_startPts = startPts;
   for (CSubpicMuxSource& source : m_sources.subpictures) source.UpdateState(startPts);
@@ -56,10 +52,6 @@ HRESULT PackPlacer::PlaceVideo(const PackedGop& video, size_t index) {
     video.WritePack(index, pack);
     return S_OK;
   });
-}
-
-bool PackPlacer::IsAudioDue(const CAudioMuxSource& source) const {
-  return source.CurrentPts() <= m_clock.Now() + source.m_leadTicks;
 }
 
 bool PackPlacer::IsAudioOutOfReach(const CAudioMuxSource& source, uint64_t stopPts) {

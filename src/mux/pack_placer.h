@@ -45,11 +45,21 @@ class PackPlacer {
   [[nodiscard]] HRESULT DrainAudio(std::optional<uint32_t> stopPts);
 
   /// Lets time pass unless a pack was placed since the VOBU had `packs`.
-  void IdleUnlessGrown(uint32_t packs);
+  void IdleUnlessGrown(uint32_t packs) {
+    if (m_packs == packs) Idle();
+  }
+  void Idle() { m_clock.Idle(m_state.control.idleDivisor); }
   /// Takes back the time spent idle since the last pack, but goes no further back than `scr`.
   void RewindIdleTime(double scr) { m_clock.Set(std::max(scr, m_scrAfterLastPack)); }
 
-  bool IsAudioDue(const CAudioMuxSource& source) const;
+  bool IsAudioDue(const CAudioMuxSource& source) const {
+    return source.CurrentPts() <= m_clock.Now() + source.m_leadTicks;
+  }
+  /// Whether any stream is due, held back or not; a closed one may count.
+  bool IsAnyAudioDue() const {
+    return std::ranges::any_of(
+        m_sources.audio, [&](const ScheduledAudio& audio) { return IsAudioDue(audio.source); });
+  }
   /// Whether a stream lies so far beyond `stopPts` that it is not worth waiting for.
   static bool IsAudioOutOfReach(const CAudioMuxSource& source, uint64_t stopPts);
   /// In a seamless block: whether all audio has come as far as that of the first angle.

@@ -117,7 +117,14 @@ class VideoScheduler {
       m_state.Log().Printf("buffer underflow, video vdts=%u, diff=%u\n", WholeTicks(dts),
                            WholeTicks(m_clock.Now() - dts));
     }
-    while (dts > m_clock.Now() + m_timing.videoDelay) RETURN_IF_FAILED(FillingRound());
+    while (dts > m_clock.Now() + m_timing.videoDelay) {
+      // A round in which only audio could place a pack, and none is due, does no more than this.
+      if (m_onlyAudioFills && !m_placer.IsAnyAudioDue()) {
+        m_placer.Idle();
+      } else {
+        RETURN_IF_FAILED(FillingRound());
+      }
+    }
     return S_OK;
   }
 
@@ -138,6 +145,7 @@ class VideoScheduler {
     for (const auto& [place, present] : byUrgency) {
       if (present) m_fillers[m_fillerCount++] = place;
     }
+    m_onlyAudioFills = m_fillerCount == (sources.audio.empty() ? 0U : 1U);
   }
 
   /// The most urgent kind of source that has a pack due places it.
@@ -190,6 +198,7 @@ class VideoScheduler {
   bool m_otherPictures;  // sub-video, sub-pictures or highlights
   std::array<Filler, kFillers> m_fillers{};
   size_t m_fillerCount = 0;
+  bool m_onlyAudioFills = false;  // no kind but audio, if that, has a source
   ReferenceEndFinder m_references;
   int64_t m_fields = 0;  // of the pictures begun so far
 };
