@@ -131,7 +131,8 @@ HRESULT PackPlacer::PlaceAudioAfterVideo(size_t number) {
     const bool early = opensStream && number == kEarlyAudioVideoPack + i &&
                        m_lastVideoPack + 1 == m_packs &&
                        m_sources.audio[i].source.CurrentPts() < m_startPts + kEarlyAudioWindow;
-    RETURN_IF_FAILED(PlaceAudioIfDue(i, early));
+    // After most video packs no audio is due, which is seen here at little cost.
+    if (early || IsAudioDue(m_sources.audio[i].source)) RETURN_IF_FAILED(PlaceAudioIfDue(i, early));
   }
   return S_OK;
 }
