@@ -236,11 +236,6 @@ HRESULT PackPlacer::PlaceAdvancedEarly() {
   return PlaceAdvancedDueAt(m_clock.Now() + m_state.settings.timing.videoDelay);
 }
 
-HRESULT PackPlacer::PlaceAdvancedOnTime() {
-  if (!m_sources.advanced) return S_OK;
-  return PlaceAdvancedDueAt(m_clock.Now() + m_sources.advanced->PackDuration());
-}
-
 HRESULT PackPlacer::PlaceOverdue() {
   while (m_sources.subVideo && m_sources.subVideo->IsDue(m_clock.Now())) {
     RETURN_IF_FAILED(PlaceSubVideoPack("sub-video buffer underflow"));

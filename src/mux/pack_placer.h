@@ -30,7 +30,11 @@ class PackPlacer {
   [[nodiscard]] HRESULT PlaceHighlights();
   /// Ahead of its time by the video delay, or only by its own duration.
   [[nodiscard]] HRESULT PlaceAdvancedEarly();
-  [[nodiscard]] HRESULT PlaceAdvancedOnTime();
+  /// Asked after every video pack, so a VOB without the stream learns so here.
+  [[nodiscard]] HRESULT PlaceAdvancedOnTime() {
+    if (!m_sources.advanced) return S_OK;
+    return PlaceAdvancedDueAt(m_clock.Now() + m_sources.advanced->PackDuration());
+  }
 
   /// Whether due or not; no pack if the stream turns out to have ended.
   [[nodiscard]] HRESULT PlaceAudioOf(size_t index);
