@@ -51,7 +51,7 @@ HRESULT GrowForPack(CHeapBlock& buffer, size_t offset, const char* name) {
   return result;
 }
 
-void ReservePackRoom(size_t& room, size_t offset, const char* name) {
+void GrowRoomForPack(size_t& room, size_t offset, const char* name) {
   if (const size_t size = GrowthFor(room, offset, name)) room = size;
 }
 

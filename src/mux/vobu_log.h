@@ -22,8 +22,11 @@ struct VobuLog {
 [[nodiscard]] inline HRESULT ReservePack(CHeapBlock& buffer, size_t offset, const char* name) {
   return offset + kSectorBytes <= buffer.size() ? S_OK : GrowForPack(buffer, offset, name);
 }
-/// As ReservePack, for packs that are planned before they are written where they go: `room` counts
+/// As GrowForPack, for packs that are planned before they are written where they go: `room` counts
 /// the bytes that a buffer of them would hold, and grows as that buffer would, with its log line.
-void ReservePackRoom(size_t& room, size_t offset, const char* name);
+void GrowRoomForPack(size_t& room, size_t offset, const char* name);
+inline void ReservePackRoom(size_t& room, size_t offset, const char* name) {
+  if (offset + kSectorBytes > room) GrowRoomForPack(room, offset, name);
+}
 
 }  // namespace orvalt
