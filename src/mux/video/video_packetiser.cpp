@@ -76,9 +76,13 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
   size_t picture = 0;
   std::span<const uint8_t> payload;
   for (size_t offset = 0; offset < gop.bytes.size(); offset += payload.size()) {
-    const Packet packet = PlanPacket(gop, offset, picture, stamped, statesBuffer && offset == 0);
-    if (packet.header.pts) stamped = stamped.subspan(1);
-    payload = gop.bytes.subspan(offset, packet.payloadBytes);
+    const bool stampsNext = !stamped.empty() && stamped.front().picture == picture;
+    const std::optional<PesHeader> withStamps =
+        stampsNext ? StampedHeader(gop, offset, stamped.front(), statesBuffer && offset == 0)
+                   : std::nullopt;
+    if (withStamps) stamped = stamped.subspan(1);
+    const size_t room = withStamps ? PayloadRoom(*withStamps) : kSectorBytes - m_plainHeaderSize;
+    payload = gop.bytes.subspan(offset, PayloadBytes(gop, offset, room, stamped));
     ReservePackRoom(m_packRoom, m_packs.size() * kSectorBytes, "packet");
 
     const size_t first = picture;
@@ -87,7 +91,7 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
     }
     m_packs.push_back({.pictures = gop.pictures.subspan(first, picture - first),
                        .opensWithPicture = picture > first && PictureOffset(gop, first) == offset,
-                       .header = packet.header,
+                       .header = withStamps.value_or(m_plainHeader),
                        .payload = payload});
   }
   return {.packs = m_packs,
@@ -100,28 +104,28 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
               BeginsWithStartCode(gop.bytes.last(kStartCodeBytes), start_code::kSequenceEnd)};
 }
 
-/// Packets are full, but a time stamp holds for the first picture that begins in its packet
-/// (ISO/IEC 13818-1, 2.4.3.7). Where a stamped picture cannot be that one, it opens the next pack.
-VideoPacketiser::Packet VideoPacketiser::PlanPacket(const Gop& gop, size_t offset,
-                                                    size_t nextPicture,
-                                                    std::span<const StampedPicture> stamped,
-                                                    bool statesBuffer) const {
+/// A time stamp holds for the first picture that begins in its packet (ISO/IEC 13818-1, 2.4.3.7).
+/// Where a stamped picture cannot be that one, it opens the next pack.
+std::optional<PesHeader> VideoPacketiser::StampedHeader(const Gop& gop, size_t offset,
+                                                        const StampedPicture& next,
+                                                        bool statesBuffer) const {
   PesHeader header = m_plainHeader;
-  if (!stamped.empty() && stamped.front().picture == nextPicture) {
-    PesHeader withStamps = header;
-    withStamps.pts = stamped.front().stamps.pts;
-    withStamps.dts = stamped.front().stamps.dts;
-    if (statesBuffer) withStamps.buffer = m_decoderBuffer;
-    if (PictureOffset(gop, nextPicture) == offset ||
-        gop.OffsetOf(gop.pictures[nextPicture].stampPosition) < offset + PayloadRoom(withStamps)) {
-      header = withStamps;
-      stamped = stamped.subspan(1);
-    }
+  header.pts = next.stamps.pts;
+  header.dts = next.stamps.dts;
+  if (statesBuffer) header.buffer = m_decoderBuffer;
+  if (PictureOffset(gop, next.picture) == offset ||
+      gop.OffsetOf(gop.pictures[next.picture].stampPosition) < offset + PayloadRoom(header)) {
+    return header;
   }
+  return std::nullopt;
+}
+
+/// Packets are full, but for the one before a stamped picture that has to open the next.
+size_t VideoPacketiser::PayloadBytes(const Gop& gop, size_t offset, size_t room,
+                                     std::span<const StampedPicture> stamped) {
   const size_t end =
       stamped.empty() ? gop.bytes.size() : PictureOffset(gop, stamped.front().picture);
-  const size_t room = header.pts ? PayloadRoom(header) : kSectorBytes - m_plainHeaderSize;
-  return {header, std::min(std::min(end, gop.bytes.size()) - offset, room)};
+  return std::min(std::min(end, gop.bytes.size()) - offset, room);
 }
 
 }  // namespace orvalt

@@ -49,13 +49,13 @@ class VideoPacketiser {
                          bool statesBuffer);
 
  private:
-  struct Packet {
-    PesHeader header;
-    size_t payloadBytes = 0;
-  };
-
-  Packet PlanPacket(const Gop& gop, size_t offset, size_t nextPicture,
-                    std::span<const StampedPicture> stamped, bool statesBuffer) const;
+  /// The header of the packet at `offset` if it is to carry the time stamps of `next`, which is
+  /// the next picture to begin.
+  std::optional<PesHeader> StampedHeader(const Gop& gop, size_t offset, const StampedPicture& next,
+                                         bool statesBuffer) const;
+  /// Of the packet at `offset`, up to `room`; `stamped` are the stamped pictures after it.
+  static size_t PayloadBytes(const Gop& gop, size_t offset, size_t room,
+                             std::span<const StampedPicture> stamped);
 
   /// Of the pack header and the longest plain PES header, that of VC-1.
   static constexpr size_t kMaxPlainHeaderBytes = 32;
