@@ -101,8 +101,10 @@ class VideoScheduler {
       const VideoPack& pack = video.packs[i];
       m_references.AddPack(pack, m_placer.Packs());
       RETURN_IF_FAILED(m_placer.PlaceVideo(video, i));
-      if (!pack.pictures.empty()) RETURN_IF_FAILED(WaitForPicture(NextDts()));
-      m_fields += FieldsOf(pack.pictures);
+      if (!pack.pictures.empty()) {
+        RETURN_IF_FAILED(WaitForPicture(NextDts()));
+        m_fields += FieldsOf(pack.pictures);
+      }
 
       RETURN_IF_FAILED(m_placer.PlaceAudioAfterVideo(i + 1));
       RETURN_IF_FAILED(PlaceOtherPictures());
