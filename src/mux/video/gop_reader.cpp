@@ -48,6 +48,8 @@ std::optional<size_t> FindClosingEndCode(std::span<const uint8_t> bytes,
 HRESULT GopReader::Open(IMediaStream& stream, bool withSourcePts) {
   m_stream = &stream;
   m_withSourcePts = withSourcePts;
+  m_readsAhead = IsElementary(stream);
+  m_aheadBytes = 0;
   m_cutter = PictureCutter::Create(m_rules.codec);
   m_atEnd = false;
   m_position = m_size = m_gopBytes = m_gopPictures = 0;
@@ -107,6 +109,7 @@ void GopReader::SetSequenceEnd(bool wanted, Gop* gop) {
   if (present && !wanted) {
     gop->bytes = gop->bytes.first(*present);
   } else if (!present && wanted && !gop->bytes.empty()) {
+    // It overwrites bytes read ahead only after a GOP that is too long to be used.
     std::ranges::copy(endCode, m_buffer.data() + m_size);
     gop->bytes = {m_buffer.data(), m_size + endCode.size()};
   }
@@ -127,9 +130,25 @@ HRESULT GopReader::ReadMore() {
   const size_t room = std::min(m_buffer.size(), m_rules.maxBytes) - m_size - kEndCodeRoom;
   const size_t count = m_withSourcePts ? packetBytes : std::min(room, kReadBytes);
   size_t read = 0;
-  RETURN_IF_FAILED(ReadMedia(*m_stream, {m_buffer.data() + m_size, count}, &read));
+  RETURN_IF_FAILED(ReadStream(count, room, &read));
   m_size += read;
   m_atEnd = read < count;
+  return S_OK;
+}
+
+/// Reads up to `count` bytes to the end of the buffer, fewer only at the end of the stream. What
+/// is read ahead lies in the `room` after them.
+HRESULT GopReader::ReadStream(size_t count, size_t room, size_t* read) {
+  uint8_t* const end = m_buffer.data() + m_size;
+  if (!m_readsAhead) return ReadMedia(*m_stream, {end, count}, read);
+  if (m_aheadBytes < count) {
+    const size_t wanted = std::min(room, std::max(count, kReadBytes)) - m_aheadBytes;
+    size_t got = 0;
+    RETURN_IF_FAILED(ReadMedia(*m_stream, {end + m_aheadBytes, wanted}, &got));
+    m_aheadBytes += got;
+  }
+  *read = std::min(count, m_aheadBytes);
+  m_aheadBytes -= *read;
   return S_OK;
 }
 
@@ -207,7 +226,7 @@ void GopReader::KeepSequenceHeader() {
 void GopReader::DropBytes(size_t count) {
   m_size -= count;
   m_position += count;
-  std::memmove(m_buffer.data(), m_buffer.data() + count, m_size);
+  std::memmove(m_buffer.data(), m_buffer.data() + count, m_size + m_aheadBytes);
 }
 
 }  // namespace orvalt

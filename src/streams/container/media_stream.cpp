@@ -157,6 +157,13 @@ HRESULT CMediaStream::GetPayloadSize(uint32_t* bytes) {
   return result;
 }
 
+HRESULT CMediaStream::GetStreamKind(ZMPEG_STREAM_KIND* kind) {
+  if (!kind) return E_POINTER;
+  if (!IsOpen()) return ORV_E_NOT_READY;
+  *kind = StreamKind();
+  return S_OK;
+}
+
 HRESULT CMediaStream::SkipPayload() {
   if (!IsOpen()) return ORV_E_NOT_READY;
   if (m_demuxer && !m_transport) m_demuxer->SkipPayload();
@@ -181,6 +188,12 @@ HRESULT ReadMedia(IMediaStream& stream, std::span<uint8_t> buffer, size_t* read)
     *read += count;
   }
   return S_OK;
+}
+
+bool IsElementary(IMediaStream& stream) {
+  const auto known = ComPtr(&stream).As<IMediaStreamKind>();
+  ZMPEG_STREAM_KIND kind = ZKIND_ELEMENTARY;
+  return known && SUCCEEDED(known->GetStreamKind(&kind)) && kind == ZKIND_ELEMENTARY;
 }
 
 }  // namespace orvalt

@@ -11,10 +11,18 @@ namespace orvalt {
 class CByteSource;
 class Demuxer;
 
+/// Tells the engine's readers what the engine's own media streams are; a host's stream does not
+/// answer it.
+struct IMediaStreamKind : IUnknown {
+  static constexpr IID kIids[] = {ParseGuid("e02d8007-8a79-42f6-8b1f-38e198aa29b8")};
+
+  virtual HRESULT ORVALT_CALL GetStreamKind(ZMPEG_STREAM_KIND* kind) = 0;
+};
+
 /// The one way in which the engine reads source media: finds out what container a file, a list of
 /// files or a host stream is, and delivers the elementary stream that a ZSTREAM_SELECTOR chooses.
 /// It may be a member of its owner or be made by MakeCom.
-class CMediaStream final : public ComObject<IMediaStream> {
+class CMediaStream final : public ComObject<IMediaStream, IMediaStreamKind> {
  public:
   CMediaStream();
   ~CMediaStream() override;
@@ -39,6 +47,7 @@ class CMediaStream final : public ComObject<IMediaStream> {
   HRESULT ORVALT_CALL GetPts(uint32_t* pts, uint32_t* dts) override;
   HRESULT ORVALT_CALL GetLpcmHeader(LpcmHeaderInfo** header) override;
   HRESULT ORVALT_CALL GetPayloadSize(uint32_t* bytes) override;
+  HRESULT ORVALT_CALL GetStreamKind(ZMPEG_STREAM_KIND* kind) override;
   /// Drops the rest of the current packet of a program stream.
   [[nodiscard]] HRESULT SkipPayload();
 
@@ -65,5 +74,8 @@ class CMediaStream final : public ComObject<IMediaStream> {
 
 /// Reads from any media stream, the host's included; less than `buffer` holds only at the end.
 [[nodiscard]] HRESULT ReadMedia(IMediaStream& stream, std::span<uint8_t> buffer, size_t* read);
+/// Whether `stream` is known to deliver its source unchanged: it then has neither packets nor time
+/// stamps, so that its bytes may be read in any amount, ahead of their use.
+bool IsElementary(IMediaStream& stream);
 
 }  // namespace orvalt

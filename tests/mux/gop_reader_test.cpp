@@ -1,0 +1,113 @@
+// How the GOP reader takes a stream apart, whether it reads the stream ahead or as it goes.
+#include <gmock/gmock.h>
+
+#include "mux/video/gop_reader.h"
+#include "streams/container/media_stream.h"
+#include "support/engine.h"
+#include "support/fake_host.h"
+#include "support/synthetic_video.h"
+
+namespace orvalt::test {
+namespace {
+
+/// A host's media stream: it passes the engine's on, but cannot say that it has no packets.
+class HostMediaStream : public FakeObject<IMediaStream> {
+ public:
+  explicit HostMediaStream(IMediaStream& inner) : m_inner(inner) {}
+
+  HRESULT ORVALT_CALL Read(void* buffer, uint32_t count, uint32_t* read) override {
+    return m_inner.Read(buffer, count, read);
+  }
+  HRESULT ORVALT_CALL Rewind() override { return m_inner.Rewind(); }
+  HRESULT ORVALT_CALL GetProgress(uint32_t* percent) override {
+    return m_inner.GetProgress(percent);
+  }
+  HRESULT ORVALT_CALL GetPts(uint32_t* pts, uint32_t* dts) override {
+    return m_inner.GetPts(pts, dts);
+  }
+  HRESULT ORVALT_CALL GetLpcmHeader(LpcmHeaderInfo** header) override {
+    return m_inner.GetLpcmHeader(header);
+  }
+  HRESULT ORVALT_CALL GetPayloadSize(uint32_t* bytes) override {
+    return m_inner.GetPayloadSize(bytes);
+  }
+
+ private:
+  IMediaStream& m_inner;
+};
+
+/// What the reader hands out, and the buffer sizes it asks for on the way.
+struct GopCut {
+  struct Entry {
+    uint64_t position;
+    size_t pictures;
+    size_t following;
+    size_t carryOver;
+    bool operator==(const Entry&) const = default;
+  };
+
+  std::vector<Entry> gops;
+  std::vector<size_t> growths;
+  Bytes bytes;
+  HRESULT result = S_OK;
+};
+
+GopCut CutGops(IMediaStream& stream, bool withSourcePts) {
+  constexpr size_t kMaxBytes = 0x100000;
+  GopCut cut;
+  GopReader reader({.minFields = 24,
+                    .initialBytes = 0x8000,
+                    .maxBytes = kMaxBytes,
+                    .grow = [&](CHeapBlock& buffer, size_t neededBytes) {
+                      cut.growths.push_back(neededBytes);
+                      return neededBytes > kMaxBytes ? ORV_E_FORMAT
+                                                     : buffer.Resize(neededBytes + 0x5000);
+                    }});
+  cut.result = reader.Open(stream, withSourcePts);
+  if (SUCCEEDED(cut.result)) cut.result = reader.SkipToSequenceHeader();
+  for (Gop gop; SUCCEEDED(cut.result) && !gop.last;) {
+    cut.result = reader.Next(&gop);
+    cut.gops.push_back(
+        {gop.position, gop.pictures.size(), gop.following.size(), reader.CarryOverBytes()});
+    cut.bytes.insert(cut.bytes.end(), gop.bytes.begin(), gop.bytes.end());
+  }
+  return cut;
+}
+
+/// A stream without packets is read in large blocks, also when it is taken 2048 bytes at a time
+/// for the sake of time stamps; the GOPs, what is carried over and the buffer's growth stay those
+/// of reading it as asked, as they are with a host's stream. A failed read still ends the cut.
+TEST(GopReader, ReadsAStreamWithoutPacketsAheadAndCutsItAsItWouldOtherwise) {
+  const Bytes gops = Mpeg2Stream(Repeat("SGIBBPBBPBBPBB", 5) + "SGIPP", 9001);
+  Bytes source = Mpeg2Stream("PB", 9001);
+  source.insert(source.end(), gops.begin(), gops.end());
+  for (const bool withSourcePts : {true, false}) {
+    for (const uint64_t failFrom : {UINT64_MAX, uint64_t{300000}}) {
+      SCOPED_TRACE(testing::Message() << withSourcePts << " " << failFrom);
+      MemoryStream file(source);
+      file.failFrom = failFrom;
+      CMediaStream media;
+      ASSERT_OK(media.OpenStream(&file, ZSELECT_VIDEO));
+      HostMediaStream host(media);
+      ASSERT_TRUE(IsElementary(media));
+      ASSERT_FALSE(IsElementary(host));
+
+      const GopCut asAsked = CutGops(host, withSourcePts);
+      const GopCut readAhead = CutGops(media, withSourcePts);
+      if (failFrom != UINT64_MAX) {
+        EXPECT_EQ(asAsked.result, kHostFailure);
+        EXPECT_EQ(readAhead.result, kHostFailure);
+        continue;
+      }
+      ASSERT_OK(readAhead.result);
+      EXPECT_EQ(readAhead.gops, asAsked.gops);
+      EXPECT_EQ(readAhead.growths, asAsked.growths);
+      EXPECT_EQ(asAsked.gops.size(), 6U);
+      EXPECT_FALSE(asAsked.growths.empty());
+      EXPECT_TRUE(SameBytes(readAhead.bytes, gops));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalt::test
