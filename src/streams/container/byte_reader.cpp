@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "streams/start_code.h"
-
 namespace orvalt {
 
 CByteReader::CByteReader(CByteSource& source) : m_source(source), m_buffer(NewIoBlock(kCapacity)) {
@@ -30,7 +28,7 @@ void CByteReader::Refill() {
   m_atEnd = FAILED(m_result) || m_unread.size() < kCapacity;
 }
 
-bool CByteReader::SkipToStartCode() {
+bool CByteReader::SearchStartCode() {
   while (!BeginsWithStartCode(Peek(kStartCodeBytes))) {
     if (m_unread.size() < kStartCodeBytes) {
       m_unread = {};

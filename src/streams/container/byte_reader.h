@@ -2,6 +2,7 @@
 
 #include "engine/io/buffers.h"
 #include "streams/container/byte_source.h"
+#include "streams/start_code.h"
 
 namespace orvalt {
 
@@ -24,8 +25,9 @@ class CByteReader {
   }
   /// Consumes up to `count` of the bytes that Peek has shown.
   void Skip(size_t count) { m_unread = m_unread.subspan(std::min(count, m_unread.size())); }
-  /// Moves to the next start code; false, with everything consumed, when there is none.
-  bool SkipToStartCode();
+  /// Moves to the next start code; false, with everything consumed, when there is none. In a
+  /// sound multiplex the next code is where the reader stands.
+  bool SkipToStartCode() { return BeginsWithStartCode(Peek(kStartCodeBytes)) || SearchStartCode(); }
   /// Ends the data with `result`, for a parser that cannot go on.
   void Abandon(HRESULT result) {
     m_unread = {};
@@ -40,6 +42,7 @@ class CByteReader {
 
  private:
   void Refill();
+  bool SearchStartCode();
 
   CByteSource& m_source;
   IoBlock m_buffer;
