@@ -31,94 +31,109 @@ size_t FindPlainly(std::span<const uint8_t> bytes, size_t from) {
 }
 
 #ifdef __SSE2__
-// A prefix can begin only where the next two bytes are 00 01, which is seldom in coded data: the
-// vectors find such pairs, and the first byte of each is checked on its own. Two zeros in a row are
-// rarer still, so the widest path first looks for those alone.
+// A code begins at i where bytes i to i + 2 are 00 00 01 and, when slices are passed over, byte
+// i + 3 is not one of theirs. Each path tests that for 64 positions at once with whole vectors, so
+// that the few positions that match in coded data cost no branch of their own.
 
-/// Bit i is set where bytes[i + 1] and bytes[i + 2] are 00 01, for i below 16.
-uint32_t PairsOf16(const uint8_t* bytes) {
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
-  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
-      _mm_cmpeq_epi8(second, _mm_setzero_si128()), _mm_cmpeq_epi8(third, _mm_set1_epi8(1)))));
+/// Taking kFirstSlice from a code byte ranks the slices 0 to kLastSliceRank and all others above.
+constexpr auto kLastSliceRank = static_cast<char>(start_code::kLastSlice - start_code::kFirstSlice);
+
+/// The positions in which a block of 64 ends, and how far beyond them its tests read.
+constexpr size_t kBlockBytes = 64;
+constexpr size_t kBlockReach = kBlockBytes + kStartCodePrefixBytes;
+
+__m128i Load16(const uint8_t* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+/// Bit i is set where a code of `kCodes` begins at bytes[i], for i below 16.
+template <Codes kCodes>
+uint64_t HitsOf16(const uint8_t* bytes) {
+  __m128i misses = _mm_or_si128(_mm_or_si128(Load16(bytes), Load16(bytes + 1)),
+                                _mm_xor_si128(Load16(bytes + 2), _mm_set1_epi8(1)));
+  if constexpr (kCodes == Codes::kAllButSlices) {
+    const __m128i rank =
+        _mm_sub_epi8(Load16(bytes + 3), _mm_set1_epi8(static_cast<char>(start_code::kFirstSlice)));
+    misses = _mm_or_si128(misses,
+                          _mm_cmpeq_epi8(_mm_min_epu8(rank, _mm_set1_epi8(kLastSliceRank)), rank));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
+}
+
+template <Codes kCodes>
+uint64_t HitsOf64WithSse2(const uint8_t* bytes) {
+  return HitsOf16<kCodes>(bytes) | HitsOf16<kCodes>(bytes + 16) << 16 |
+         HitsOf16<kCodes>(bytes + 32) << 32 | HitsOf16<kCodes>(bytes + 48) << 48;
+}
+
+[[gnu::target("avx2")]] __m256i Load32(const uint8_t* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
 /// The same for i below 32.
-[[gnu::target("avx2")]] uint32_t PairsOf32(const uint8_t* bytes) {
-  const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
-  const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2));
-  return static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(second, _mm256_setzero_si256()),
-                                            _mm256_cmpeq_epi8(third, _mm256_set1_epi8(1)))));
-}
-
-uint64_t PairsOf32x2(const uint8_t* bytes) {
-  return PairsOf16(bytes) | PairsOf16(bytes + 16) << 16 |
-         uint64_t{PairsOf16(bytes + 32) | PairsOf16(bytes + 48) << 16} << 32;
-}
-
-[[gnu::target("avx2")]] uint64_t PairsOf64(const uint8_t* bytes) {
-  return PairsOf32(bytes) | uint64_t{PairsOf32(bytes + 32)} << 32;
-}
-
-/// Whether bytes[i] and bytes[i + 1] are both zero for some i below 128.
-[[gnu::target("avx2")]] bool HasZeroPairIn128(const uint8_t* bytes) {
-  __m256i least = _mm256_set1_epi8(-1);
-  for (size_t lane = 0; lane < 128; lane += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + lane));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + lane + 1));
-    least = _mm256_min_epu8(least, _mm256_or_si256(here, next));
-  }
-  const __m256i zeros = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
-  return _mm256_testz_si256(zeros, zeros) == 0;
-}
-
-/// The first of the `pairs` at `from` that follows a zero and begins a code of `kCodes`.
 template <Codes kCodes>
-size_t FirstPrefix(std::span<const uint8_t> bytes, size_t from, uint64_t pairs) {
-  for (; pairs != 0; pairs &= pairs - 1) {
-    const size_t at = from + std::countr_zero(pairs);
-    if (bytes[at] == 0 && IsSought<kCodes>(bytes, at)) return at;
+[[gnu::target("avx2")]] uint64_t HitsOf32(const uint8_t* bytes) {
+  __m256i misses = _mm256_or_si256(_mm256_or_si256(Load32(bytes), Load32(bytes + 1)),
+                                   _mm256_xor_si256(Load32(bytes + 2), _mm256_set1_epi8(1)));
+  if constexpr (kCodes == Codes::kAllButSlices) {
+    const __m256i rank = _mm256_sub_epi8(
+        Load32(bytes + 3), _mm256_set1_epi8(static_cast<char>(start_code::kFirstSlice)));
+    misses = _mm256_or_si256(
+        misses, _mm256_cmpeq_epi8(_mm256_min_epu8(rank, _mm256_set1_epi8(kLastSliceRank)), rank));
   }
-  return kNoStartCode;
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(misses, _mm256_setzero_si256())));
 }
 
-/// Searches 64 bytes at a time with `pairsOf64`. The last 64 overlap those before, so that no
-/// narrower search is needed for the rest.
-template <uint64_t (*pairsOf64)(const uint8_t*), Codes kCodes>
-size_t FindIn64s(std::span<const uint8_t> bytes, size_t from) {
-  constexpr size_t kBlock = 64;
-  // A block reads two bytes beyond it, and a prefix that ends in it has its code byte after it.
-  constexpr size_t kReach = kBlock + kStartCodePrefixBytes;
-  if (bytes.size() < kReach) return FindPlainly<kCodes>(bytes, from);
-  for (; from + kReach <= bytes.size(); from += kBlock) {
-    if (const uint64_t pairs = pairsOf64(bytes.data() + from)) {
-      const size_t at = FirstPrefix<kCodes>(bytes, from, pairs);
-      if (at != kNoStartCode) return at;
-    }
+template <Codes kCodes>
+[[gnu::target("avx2")]] uint64_t HitsOf64WithAvx2(const uint8_t* bytes) {
+  return HitsOf32<kCodes>(bytes) | HitsOf32<kCodes>(bytes + 32) << 32;
+}
+
+/// The same for i below 64, in one vector.
+template <Codes kCodes>
+[[gnu::target("avx512f,avx512bw")]] uint64_t HitsOf64WithAvx512(const uint8_t* bytes) {
+  const __m512i zeroPairs =
+      _mm512_or_si512(_mm512_loadu_si512(bytes), _mm512_loadu_si512(bytes + 1));
+  __mmask64 hits = _mm512_testn_epi8_mask(zeroPairs, zeroPairs);
+  hits = _mm512_mask_cmpeq_epi8_mask(hits, _mm512_loadu_si512(bytes + 2), _mm512_set1_epi8(1));
+  if constexpr (kCodes == Codes::kAllButSlices) {
+    const __m512i rank =
+        _mm512_sub_epi8(_mm512_loadu_si512(bytes + 3),
+                        _mm512_set1_epi8(static_cast<char>(start_code::kFirstSlice)));
+    hits = _mm512_mask_cmpgt_epu8_mask(hits, rank, _mm512_set1_epi8(kLastSliceRank));
+  }
+  return hits;
+}
+
+/// Searches block by block with `hitsOf64`, inlined into the caller that has its instructions. The
+/// last block overlaps those before, so that no narrower search is needed for the rest.
+template <uint64_t (*hitsOf64)(const uint8_t*), Codes kCodes>
+[[gnu::always_inline]] inline size_t FindInBlocks(std::span<const uint8_t> bytes, size_t from) {
+  if (bytes.size() < kBlockReach) return FindPlainly<kCodes>(bytes, from);
+  for (; from + kBlockReach <= bytes.size(); from += kBlockBytes) {
+    if (const uint64_t hits = hitsOf64(bytes.data() + from)) return from + std::countr_zero(hits);
   }
   if (from + kStartCodeBytes > bytes.size()) return kNoStartCode;
-  const size_t last = bytes.size() - kReach;
-  const uint64_t pairs = pairsOf64(bytes.data() + last) >> (from - last) << (from - last);
-  return FirstPrefix<kCodes>(bytes, last, pairs);
+  const size_t last = bytes.size() - kBlockReach;
+  const uint64_t hits = hitsOf64(bytes.data() + last) >> (from - last);
+  return hits ? from + std::countr_zero(hits) : kNoStartCode;
 }
 
 template <Codes kCodes>
 size_t FindWithSse2(std::span<const uint8_t> bytes, size_t from) {
-  return FindIn64s<PairsOf32x2, kCodes>(bytes, from);
+  return FindInBlocks<HitsOf64WithSse2<kCodes>, kCodes>(bytes, from);
 }
 
 template <Codes kCodes>
 [[gnu::target("avx2")]] size_t FindWithAvx2(std::span<const uint8_t> bytes, size_t from) {
-  constexpr size_t kBlock = 128;
-  for (; from + kBlock + kStartCodePrefixBytes <= bytes.size(); from += kBlock) {
-    if (!HasZeroPairIn128(bytes.data() + from)) continue;
-    for (size_t half = from; half < from + kBlock; half += kBlock / 2) {
-      const size_t at = FirstPrefix<kCodes>(bytes, half, PairsOf64(bytes.data() + half));
-      if (at != kNoStartCode) return at;
-    }
-  }
-  return FindIn64s<PairsOf64, kCodes>(bytes, from);
+  return FindInBlocks<HitsOf64WithAvx2<kCodes>, kCodes>(bytes, from);
+}
+
+template <Codes kCodes>
+[[gnu::target("avx512f,avx512bw")]] size_t FindWithAvx512(std::span<const uint8_t> bytes,
+                                                          size_t from) {
+  return FindInBlocks<HitsOf64WithAvx512<kCodes>, kCodes>(bytes, from);
 }
 #endif
 
@@ -126,7 +141,8 @@ template <Codes kCodes>
 size_t FindOn(platform::VectorPath path, std::span<const uint8_t> bytes, size_t from) {
   if (from >= bytes.size()) return kNoStartCode;
 #ifdef __SSE2__
-  if (path >= platform::VectorPath::kAvx2) return FindWithAvx2<kCodes>(bytes, from);
+  if (path == platform::VectorPath::kAvx512) return FindWithAvx512<kCodes>(bytes, from);
+  if (path == platform::VectorPath::kAvx2) return FindWithAvx2<kCodes>(bytes, from);
   if (path == platform::VectorPath::kSse2) return FindWithSse2<kCodes>(bytes, from);
 #endif
   return FindPlainly<kCodes>(bytes, from);

@@ -13,11 +13,18 @@ TEST(StartCode, SearchAgreesWithThePlainDefinitionAtEveryAlignmentOnEveryPath) {
   Bytes bytes = RandomBytes(600);
   // Codes 0 to 6: pictures and slices.
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] %= i < 200 ? 3 : 7;
-  // Blocks without two zeros in a row, as in most coded data, and a slice and a sequence header
-  // among them.
+  // Blocks without two zeros in a row, as in most coded data, and among them codes on either side
+  // of the slices' range.
   for (size_t i = 400; i < bytes.size(); ++i) bytes[i] |= 0x10;
-  std::ranges::copy(Bytes{0, 0, 1, start_code::kSequenceHeader}, bytes.begin() + 470);
-  std::ranges::copy(Bytes{0, 0, 1}, bytes.begin() + 530);
+  for (const auto& [at, code] : {std::pair{430, 0xAF},
+                                 {470, start_code::kSequenceHeader},
+                                 {500, 0xB0},
+                                 {520, 0xFF},
+                                 {545, 0x01},
+                                 {560, 0x00}}) {
+    std::ranges::copy(Bytes{0, 0, 1, static_cast<uint8_t>(code)}, bytes.begin() + at);
+  }
+  std::ranges::copy(Bytes{0, 0, 1}, bytes.begin() + 597);
   for (const bool passSlices : {false, true}) {
     for (size_t size = 0; size <= bytes.size(); ++size) {
       const Bytes exact(bytes.begin(), bytes.begin() + size);
