@@ -76,10 +76,11 @@ class File {
   FileError Close();
   bool IsOpen() const { return m_handle != kClosed; }
 
-  /// Each may move fewer bytes than asked; reading none means the end of the file.
-  FileError Read(std::span<uint8_t> buffer, size_t* read);
-  FileError Write(std::span<const uint8_t> bytes, size_t* written);
-  FileError Seek(uint64_t position);
+  /// Each transfers at `position`, wherever the system's file pointer is, and may move fewer
+  /// bytes than asked; reading none means the end of the file. Naming the position in the call
+  /// spares a seek before every transfer that does not follow the one before.
+  FileError ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* read);
+  FileError WriteAt(uint64_t position, std::span<const uint8_t> bytes, size_t* written);
   FileError GetSize(uint64_t* size);
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "engine/io/file_system.h"
 
@@ -16,8 +15,6 @@ constexpr size_t kFirstReadAheadBytes = 4096;
 
 /// From this size on, a system call costs less than a copy through the buffer.
 constexpr size_t kDirectBytes = size_t{32} * 1024;
-
-constexpr uint64_t kUnknownPosition = UINT64_MAX;
 
 }  // namespace
 
@@ -110,7 +107,7 @@ HRESULT CFileHandle::WriteZeros(uint64_t count) {
 }
 
 HRESULT CFileHandle::Seek(uint64_t position) {
-  // The system's own pointer moves when it is needed.
+  // Only the position that the next transfer names moves.
   if (!IsOpen() || position > INT64_MAX) return ORV_E_READ;
   m_position = position;
   return S_OK;
@@ -145,7 +142,7 @@ HRESULT CFileHandle::Close() {
 
 void CFileHandle::Discard() {
   static_cast<void>(m_file.Close());
-  m_position = m_systemPosition = m_bufferStart = 0;
+  m_position = m_bufferStart = 0;
   m_buffered = m_readAhead = 0;
   m_dirty = false;
   m_writeFailure = S_OK;
@@ -156,28 +153,18 @@ HRESULT CFileHandle::AllocateBuffer() {
   return m_buffer ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CFileHandle::MoveSystemTo(uint64_t position) {
-  // Until the transfer that follows has succeeded, the pointer may be anywhere.
-  if (std::exchange(m_systemPosition, kUnknownPosition) == position) return S_OK;
-  return MapFileError(m_file.Seek(position), ORV_E_READ);
-}
-
 HRESULT CFileHandle::ReadFromSystem(std::span<uint8_t> buffer, size_t* read) {
-  RETURN_IF_FAILED(MoveSystemTo(m_position));
-  RETURN_IF_FAILED(MapFileError(m_file.Read(buffer, read), ORV_E_READ));
-  m_systemPosition = m_position + *read;
-  return S_OK;
+  return MapFileError(m_file.ReadAt(m_position, buffer, read), ORV_E_READ);
 }
 
 HRESULT CFileHandle::WriteToSystem(uint64_t position, std::span<const uint8_t> bytes) {
-  RETURN_IF_FAILED(MoveSystemTo(position));
   for (auto rest = bytes; !rest.empty();) {
     size_t written = 0;
-    RETURN_IF_FAILED(MapFileError(m_file.Write(rest, &written), ORV_E_WRITE));
+    RETURN_IF_FAILED(MapFileError(m_file.WriteAt(position, rest, &written), ORV_E_WRITE));
     if (written == 0) return ORV_E_WRITE;
+    position += written;
     rest = rest.subspan(written);
   }
-  m_systemPosition = position + bytes.size();
   return S_OK;
 }
 

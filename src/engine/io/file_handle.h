@@ -45,14 +45,12 @@ class CFileHandle {
 
  private:
   [[nodiscard]] HRESULT AllocateBuffer();
-  [[nodiscard]] HRESULT MoveSystemTo(uint64_t position);
   [[nodiscard]] HRESULT ReadFromSystem(std::span<uint8_t> buffer, size_t* read);
   [[nodiscard]] HRESULT WriteToSystem(uint64_t position, std::span<const uint8_t> bytes);
   [[nodiscard]] HRESULT ReadSome(std::span<uint8_t> buffer, size_t* read);
 
   platform::File m_file;
-  uint64_t m_position = 0;        // as the caller sees it
-  uint64_t m_systemPosition = 0;  // of the system's file pointer
+  uint64_t m_position = 0;  // as the caller sees it; every transfer names its own
   HRESULT m_writeFailure = S_OK;
 
   IoBlock m_buffer;

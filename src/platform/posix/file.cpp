@@ -137,16 +137,16 @@ FileError File::Close() {
   return closed ? InjectedFault() : LastFileError();
 }
 
-FileError File::Read(std::span<uint8_t> buffer, size_t* read) {
-  return Transfer(read, [&] { return ::read(int(m_handle), buffer.data(), buffer.size()); });
+FileError File::ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* read) {
+  return Transfer(read, [&] {
+    return pread(int(m_handle), buffer.data(), buffer.size(), static_cast<off_t>(position));
+  });
 }
 
-FileError File::Write(std::span<const uint8_t> bytes, size_t* written) {
-  return Transfer(written, [&] { return write(int(m_handle), bytes.data(), bytes.size()); });
-}
-
-FileError File::Seek(uint64_t position) {
-  return Attempt([&] { return lseek(int(m_handle), static_cast<off_t>(position), SEEK_SET) >= 0; });
+FileError File::WriteAt(uint64_t position, std::span<const uint8_t> bytes, size_t* written) {
+  return Transfer(written, [&] {
+    return pwrite(int(m_handle), bytes.data(), bytes.size(), static_cast<off_t>(position));
+  });
 }
 
 FileError File::GetSize(uint64_t* size) {

@@ -112,6 +112,15 @@ String AllEntriesOf(String folder) {
   return folder += '*';
 }
 
+/// On a handle opened for synchronous access, the offset in an OVERLAPPED structure is where the
+/// transfer starts, and the call returns when it is done.
+OVERLAPPED At(uint64_t position) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
 }  // namespace
 
 FileError LastFileError() {
@@ -147,29 +156,25 @@ FileError File::Close() {
                                                                  : LastFileError();
 }
 
-FileError File::Read(std::span<uint8_t> buffer, size_t* read) {
+FileError File::ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* read) {
   DWORD count = 0;
-  const FileError error = Attempt(
-      [&] { return ReadFile(AsHandle(m_handle), buffer.data(), buffer.size(), &count, nullptr); });
+  OVERLAPPED at = At(position);
+  const FileError error = Attempt([&] {
+    // Reading at or past the end is the end of the file, not a failure.
+    return ReadFile(AsHandle(m_handle), buffer.data(), buffer.size(), &count, &at) ||
+           GetLastError() == ERROR_HANDLE_EOF;
+  });
   *read = count;
   return error;
 }
 
-FileError File::Write(std::span<const uint8_t> bytes, size_t* written) {
+FileError File::WriteAt(uint64_t position, std::span<const uint8_t> bytes, size_t* written) {
   DWORD count = 0;
+  OVERLAPPED at = At(position);
   const FileError error = Attempt(
-      [&] { return WriteFile(AsHandle(m_handle), bytes.data(), bytes.size(), &count, nullptr); });
+      [&] { return WriteFile(AsHandle(m_handle), bytes.data(), bytes.size(), &count, &at); });
   *written = count;
   return error;
-}
-
-FileError File::Seek(uint64_t position) {
-  return Attempt([&] {
-    auto high = static_cast<LONG>(position >> 32);
-    SetLastError(NO_ERROR);
-    return IsValidLowHalf(
-        SetFilePointer(AsHandle(m_handle), static_cast<LONG>(position), &high, FILE_BEGIN));
-  });
 }
 
 FileError File::GetSize(uint64_t* size) {
