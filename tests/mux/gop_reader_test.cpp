@@ -1,4 +1,5 @@
-// How the GOP reader takes a stream apart, whether it reads the stream ahead or as it goes.
+// How the GOP reader takes a stream apart, whether it reads the stream in blocks or packet by
+// packet.
 #include <gmock/gmock.h>
 
 #include "mux/video/gop_reader.h"
@@ -41,8 +42,8 @@ struct GopCut {
   struct Entry {
     uint64_t position;
     size_t pictures;
-    size_t following;
-    size_t carryOver;
+    /// How far the next GOP reorders its first picture: what the muxer needs of what follows.
+    uint32_t followingReorder;
     bool operator==(const Entry&) const = default;
   };
 
@@ -68,16 +69,17 @@ GopCut CutGops(IMediaStream& stream, bool withSourcePts) {
   for (Gop gop; SUCCEEDED(cut.result) && !gop.last;) {
     cut.result = reader.Next(&gop);
     cut.gops.push_back(
-        {gop.position, gop.pictures.size(), gop.following.size(), reader.CarryOverBytes()});
+        {gop.position, gop.pictures.size(), ReorderFields(VideoCodec::kMpeg2, gop.following)});
     cut.bytes.insert(cut.bytes.end(), gop.bytes.begin(), gop.bytes.end());
   }
   return cut;
 }
 
-/// A stream without packets is read in large blocks, also when it is taken 2048 bytes at a time
-/// for the sake of time stamps; the GOPs, what is carried over and the buffer's growth stay those
-/// of reading it as asked, as they are with a host's stream. A failed read still ends the cut.
-TEST(GopReader, ReadsAStreamWithoutPacketsAheadAndCutsItAsItWouldOtherwise) {
+/// A stream without packets has no time stamps to follow, so it is read in large blocks also
+/// when they are asked for; the GOPs, what the muxer learns of the next one and the buffer's
+/// growth stay those of reading it packet by packet, as a host's stream is read. A failed read
+/// still ends the cut.
+TEST(GopReader, ReadsAStreamWithoutPacketsInBlocksAndCutsItAsItWouldOtherwise) {
   const Bytes gops = Mpeg2Stream(Repeat("SGIBBPBBPBBPBB", 5) + "SGIPP", 9001);
   Bytes source = Mpeg2Stream("PB", 9001);
   source.insert(source.end(), gops.begin(), gops.end());
@@ -93,18 +95,18 @@ TEST(GopReader, ReadsAStreamWithoutPacketsAheadAndCutsItAsItWouldOtherwise) {
       ASSERT_FALSE(IsElementary(host));
 
       const GopCut asAsked = CutGops(host, withSourcePts);
-      const GopCut readAhead = CutGops(media, withSourcePts);
+      const GopCut inBlocks = CutGops(media, withSourcePts);
       if (failFrom != UINT64_MAX) {
         EXPECT_EQ(asAsked.result, kHostFailure);
-        EXPECT_EQ(readAhead.result, kHostFailure);
+        EXPECT_EQ(inBlocks.result, kHostFailure);
         continue;
       }
-      ASSERT_OK(readAhead.result);
-      EXPECT_EQ(readAhead.gops, asAsked.gops);
-      EXPECT_EQ(readAhead.growths, asAsked.growths);
+      ASSERT_OK(inBlocks.result);
+      EXPECT_EQ(inBlocks.gops, asAsked.gops);
+      EXPECT_EQ(inBlocks.growths, asAsked.growths);
       EXPECT_EQ(asAsked.gops.size(), 6U);
       EXPECT_FALSE(asAsked.growths.empty());
-      EXPECT_TRUE(SameBytes(readAhead.bytes, gops));
+      EXPECT_TRUE(SameBytes(inBlocks.bytes, gops));
     }
   }
 }

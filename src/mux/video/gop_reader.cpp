@@ -48,8 +48,7 @@ std::optional<size_t> FindClosingEndCode(std::span<const uint8_t> bytes,
 HRESULT GopReader::Open(IMediaStream& stream, bool withSourcePts) {
   m_stream = &stream;
   m_withSourcePts = withSourcePts;
-  m_readsAhead = IsElementary(stream);
-  m_aheadBytes = 0;
+  m_readsByPacket = withSourcePts && !IsElementary(stream);
   m_cutter = PictureCutter::Create(m_rules.codec);
   m_atEnd = false;
   m_position = m_size = m_gopBytes = m_gopPictures = 0;
@@ -109,14 +108,13 @@ void GopReader::SetSequenceEnd(bool wanted, Gop* gop) {
   if (present && !wanted) {
     gop->bytes = gop->bytes.first(*present);
   } else if (!present && wanted && !gop->bytes.empty()) {
-    // It overwrites bytes read ahead only after a GOP that is too long to be used.
+    // ReadMore leaves room for it.
     std::ranges::copy(endCode, m_buffer.data() + m_size);
     gop->bytes = {m_buffer.data(), m_size + endCode.size()};
   }
 }
 
 HRESULT GopReader::ReadMore() {
-  // Time stamps belong to packets, so a stream that has them is read packet by packet.
   uint32_t packetBytes = 0;
   RETURN_IF_FAILED(m_stream->GetPayloadSize(&packetBytes));
   m_atEnd = packetBytes == 0;
@@ -128,27 +126,15 @@ HRESULT GopReader::ReadMore() {
     RETURN_IF_FAILED(m_rules.grow(m_buffer, needed));
   }
   const size_t room = std::min(m_buffer.size(), m_rules.maxBytes) - m_size - kEndCodeRoom;
-  const size_t count = m_withSourcePts ? packetBytes : std::min(room, kReadBytes);
+  // Where time stamps are followed, the stream is taken in whole packets: one at a time where they
+  // carry stamps, many where it has none. The buffer then grows as it would packet by packet.
+  const size_t block = std::min(room, kReadBytes);
+  const size_t packets = m_readsByPacket ? 1 : std::max<size_t>(1, block / packetBytes);
+  const size_t count = m_withSourcePts ? packets * packetBytes : block;
   size_t read = 0;
-  RETURN_IF_FAILED(ReadStream(count, room, &read));
+  RETURN_IF_FAILED(ReadMedia(*m_stream, {m_buffer.data() + m_size, count}, &read));
   m_size += read;
   m_atEnd = read < count;
-  return S_OK;
-}
-
-/// Reads up to `count` bytes to the end of the buffer, fewer only at the end of the stream. What
-/// is read ahead lies in the `room` after them.
-HRESULT GopReader::ReadStream(size_t count, size_t room, size_t* read) {
-  uint8_t* const end = m_buffer.data() + m_size;
-  if (!m_readsAhead) return ReadMedia(*m_stream, {end, count}, read);
-  if (m_aheadBytes < count) {
-    const size_t wanted = std::min(room, std::max(count, kReadBytes)) - m_aheadBytes;
-    size_t got = 0;
-    RETURN_IF_FAILED(ReadMedia(*m_stream, {end + m_aheadBytes, wanted}, &got));
-    m_aheadBytes += got;
-  }
-  *read = std::min(count, m_aheadBytes);
-  m_aheadBytes -= *read;
   return S_OK;
 }
 
@@ -226,7 +212,7 @@ void GopReader::KeepSequenceHeader() {
 void GopReader::DropBytes(size_t count) {
   m_size -= count;
   m_position += count;
-  std::memmove(m_buffer.data(), m_buffer.data() + count, m_size + m_aheadBytes);
+  std::memmove(m_buffer.data(), m_buffer.data() + count, m_size);
 }
 
 }  // namespace orvalt

@@ -69,7 +69,6 @@ class GopReader {
 
   std::span<const uint8_t> Bytes() const { return {m_buffer.data(), m_size}; }
   [[nodiscard]] HRESULT ReadMore();
-  [[nodiscard]] HRESULT ReadStream(size_t count, size_t room, size_t* read);
   [[nodiscard]] HRESULT NoteSourceStamp();
   [[nodiscard]] HRESULT CutPictures();
   std::optional<size_t> FindGopEnd();
@@ -82,13 +81,12 @@ class GopReader {
   std::unique_ptr<PictureCutter> m_cutter;
   bool m_withSourcePts = false;
   bool m_atEnd = false;
-  /// The stream has no packets, so it is read in blocks that go straight to its file, however
-  /// little ReadMore takes of them at a time.
-  bool m_readsAhead = false;
+  /// Time stamps belong to packets, so a stream whose stamps are followed is read packet by
+  /// packet. One that is known to have no packets is read in blocks like any other.
+  bool m_readsByPacket = false;
 
   CHeapBlock m_buffer;
   size_t m_size = 0;
-  size_t m_aheadBytes = 0;  // read into the buffer after m_size, and not yet taken
   uint64_t m_position = 0;  // of the buffer in the stream
   std::vector<CodedPicture> m_pictures;
   size_t m_gopBytes = 0;  // the GOP last handed out still lies at the front of both
