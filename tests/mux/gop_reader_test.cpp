@@ -42,12 +42,12 @@ struct GopCut {
   struct Entry {
     uint64_t position;
     size_t pictures;
-    /// How far the next GOP reorders its first picture: what the muxer needs of what follows.
-    uint32_t followingReorder;
     bool operator==(const Entry&) const = default;
   };
 
   std::vector<Entry> gops;
+  /// How far the next GOP reorders its first picture, as far as it has been read.
+  std::vector<uint32_t> followingReorders;
   std::vector<size_t> growths;
   Bytes bytes;
   HRESULT result = S_OK;
@@ -68,16 +68,17 @@ GopCut CutGops(IMediaStream& stream, bool withSourcePts) {
   if (SUCCEEDED(cut.result)) cut.result = reader.SkipToSequenceHeader();
   for (Gop gop; SUCCEEDED(cut.result) && !gop.last;) {
     cut.result = reader.Next(&gop);
-    cut.gops.push_back(
-        {gop.position, gop.pictures.size(), ReorderFields(VideoCodec::kMpeg2, gop.following)});
+    cut.gops.push_back({gop.position, gop.pictures.size()});
+    cut.followingReorders.push_back(ReorderFields(VideoCodec::kMpeg2, gop.following));
     cut.bytes.insert(cut.bytes.end(), gop.bytes.begin(), gop.bytes.end());
   }
   return cut;
 }
 
-/// A stream without packets has no time stamps to follow, so it is read in large blocks also
-/// when they are asked for; the GOPs, what the muxer learns of the next one and the buffer's
-/// growth stay those of reading it packet by packet, as a host's stream is read. A failed read
+/// A host's stream may stamp any packet, so when stamps are followed it is read packet by packet,
+/// on until the next GOP's reordering is known. A stream known to have no packets has no stamps
+/// beyond its start: it is read in large blocks, and each GOP is handed out as soon as it ends.
+/// The GOPs are the same, the buffer grows in the same steps but no further, and a failed read
 /// still ends the cut.
 TEST(GopReader, ReadsAStreamWithoutPacketsInBlocksAndCutsItAsItWouldOtherwise) {
   const Bytes gops = Mpeg2Stream(Repeat("SGIBBPBBPBBPBB", 5) + "SGIPP", 9001);
@@ -103,10 +104,17 @@ TEST(GopReader, ReadsAStreamWithoutPacketsInBlocksAndCutsItAsItWouldOtherwise) {
       }
       ASSERT_OK(inBlocks.result);
       EXPECT_EQ(inBlocks.gops, asAsked.gops);
-      EXPECT_EQ(inBlocks.growths, asAsked.growths);
       EXPECT_EQ(asAsked.gops.size(), 6U);
-      EXPECT_FALSE(asAsked.growths.empty());
       EXPECT_TRUE(SameBytes(inBlocks.bytes, gops));
+      if (withSourcePts) {
+        // Each following GOP opens I B B: two frames, four fields.
+        const std::vector<uint32_t> reorders = {4, 4, 4, 4, 0, 0};
+        EXPECT_EQ(asAsked.followingReorders, reorders);
+      }
+      EXPECT_FALSE(inBlocks.growths.empty());
+      ASSERT_LE(inBlocks.growths.size(), asAsked.growths.size());
+      EXPECT_TRUE(std::ranges::equal(inBlocks.growths,
+                                     std::span(asAsked.growths).first(inBlocks.growths.size())));
     }
   }
 }

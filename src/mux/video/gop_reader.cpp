@@ -48,7 +48,7 @@ std::optional<size_t> FindClosingEndCode(std::span<const uint8_t> bytes,
 HRESULT GopReader::Open(IMediaStream& stream, bool withSourcePts) {
   m_stream = &stream;
   m_withSourcePts = withSourcePts;
-  m_readsByPacket = withSourcePts && !IsElementary(stream);
+  m_stampsByPacket = withSourcePts && !IsElementary(stream);
   m_cutter = PictureCutter::Create(m_rules.codec);
   m_atEnd = false;
   m_position = m_size = m_gopBytes = m_gopPictures = 0;
@@ -129,7 +129,7 @@ HRESULT GopReader::ReadMore() {
   // Where time stamps are followed, the stream is taken in whole packets: one at a time where they
   // carry stamps, many where it has none. The buffer then grows as it would packet by packet.
   const size_t block = std::min(room, kReadBytes);
-  const size_t packets = m_readsByPacket ? 1 : std::max<size_t>(1, block / packetBytes);
+  const size_t packets = m_stampsByPacket ? 1 : std::max<size_t>(1, block / packetBytes);
   const size_t count = m_withSourcePts ? packets * packetBytes : block;
   size_t read = 0;
   RETURN_IF_FAILED(ReadMedia(*m_stream, {m_buffer.data() + m_size, count}, &read));
@@ -175,8 +175,8 @@ std::optional<size_t> GopReader::FindGopEnd() {
     }
     search.fields += picture.fields;
   }
-  if (!search.candidate || !m_withSourcePts || m_atEnd) return search.candidate;
-  // Source time stamps are followed, so the next GOP's start must be known too.
+  if (!search.candidate || !m_stampsByPacket || m_atEnd) return search.candidate;
+  // The next GOP's first picture may come with a source time stamp, so its start must be known too.
   for (; !search.reorderingKnown && search.next < m_pictures.size(); ++search.next) {
     search.reorderingKnown = !m_pictures[search.next].IsBidirectional();
   }

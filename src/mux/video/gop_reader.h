@@ -41,7 +41,8 @@ class GopReader {
   explicit GopReader(Rules rules) : m_rules(std::move(rules)) {}
 
   /// Starts on `stream`, which is not owned. With `withSourcePts`, pictures get the time stamps of
-  /// their packets, and `following` reaches far enough to tell when the next GOP starts.
+  /// their packets, and where the stream has packets, `following` reaches far enough to tell when
+  /// the next GOP starts.
   [[nodiscard]] HRESULT Open(IMediaStream& stream, bool withSourcePts);
   /// Drops what precedes the first MPEG sequence header.
   [[nodiscard]] HRESULT SkipToSequenceHeader();
@@ -81,9 +82,10 @@ class GopReader {
   std::unique_ptr<PictureCutter> m_cutter;
   bool m_withSourcePts = false;
   bool m_atEnd = false;
-  /// Time stamps belong to packets, so a stream whose stamps are followed is read packet by
-  /// packet. One that is known to have no packets is read in blocks like any other.
-  bool m_readsByPacket = false;
+  /// Source time stamps are followed, and the stream has packets that carry them: it is read packet
+  /// by packet. One known to have no packets has no stamps beyond that of its start, and is read in
+  /// blocks like any other.
+  bool m_stampsByPacket = false;
 
   CHeapBlock m_buffer;
   size_t m_size = 0;
