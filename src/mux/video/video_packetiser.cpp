@@ -76,12 +76,14 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
   size_t picture = 0;
   std::span<const uint8_t> payload;
   for (size_t offset = 0; offset < gop.bytes.size(); offset += payload.size()) {
-    const bool stampsNext = !stamped.empty() && stamped.front().picture == picture;
-    const std::optional<PesHeader> withStamps =
-        stampsNext ? StampedHeader(gop, offset, stamped.front(), statesBuffer && offset == 0)
-                   : std::nullopt;
-    if (withStamps) stamped = stamped.subspan(1);
-    const size_t room = withStamps ? PayloadRoom(*withStamps) : kSectorBytes - m_plainHeaderSize;
+    // Most packs have the plain header, which is copied straight from where it is kept.
+    std::optional<PesHeader> withStamps;
+    if (!stamped.empty() && stamped.front().picture == picture) {
+      withStamps = StampedHeader(gop, offset, stamped.front(), statesBuffer && offset == 0);
+      if (withStamps) stamped = stamped.subspan(1);
+    }
+    const PesHeader& header = withStamps ? *withStamps : m_plainHeader;
+    const size_t room = withStamps ? PayloadRoom(header) : kSectorBytes - m_plainHeaderSize;
     payload = gop.bytes.subspan(offset, PayloadBytes(gop, offset, room, stamped));
     ReservePackRoom(m_packRoom, m_packs.size() * kSectorBytes, "packet");
 
@@ -89,10 +91,8 @@ PackedGop VideoPacketiser::PacketiseGop(const Gop& gop, std::span<const StampedP
     while (picture < gop.pictures.size() && PictureOffset(gop, picture) < offset + payload.size()) {
       ++picture;
     }
-    m_packs.push_back({.pictures = gop.pictures.subspan(first, picture - first),
-                       .opensWithPicture = picture > first && PictureOffset(gop, first) == offset,
-                       .header = withStamps.value_or(m_plainHeader),
-                       .payload = payload});
+    m_packs.emplace_back(gop.pictures.subspan(first, picture - first),
+                         picture > first && PictureOffset(gop, first) == offset, header, payload);
   }
   return {.packs = m_packs,
           .muxRate = m_muxRate,
