@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "engine/io/field_writer.h"
 #include "mux/vob/vob_tables.h"
@@ -23,11 +24,16 @@ class CellSearchIndex {
   static constexpr size_t kIntervals = 19;
 
   std::array<uint32_t, kIntervals> IntervalPointers(size_t from, Direction direction) const;
-  size_t PositionAt(int64_t frame) const;
+  /// The last VOBU that starts by `frame`, searched for outwards from `near`, beside which it
+  /// mostly lies.
+  size_t PositionAt(int64_t frame, size_t near) const;
   uint32_t Pointer(size_t from, size_t to) const;
   bool HasVideoBetween(size_t one, size_t other) const;
 
-  std::span<const VobuEntry* const> m_vobus;
+  /// What the pointers need of each VOBU, side by side, as every navigation pack searches them.
+  std::vector<uint32_t> m_startFrames;
+  std::vector<uint32_t> m_startSectors;
+  std::vector<bool> m_hasVideo;
   std::vector<size_t> m_withVideo;  // positions
   uint32_t m_endFrame = 0;
   uint32_t m_framesPerSecond = 0;
