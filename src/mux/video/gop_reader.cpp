@@ -127,7 +127,8 @@ HRESULT GopReader::ReadMore() {
   }
   const size_t room = std::min(m_buffer.size(), m_rules.maxBytes) - m_size - kEndCodeRoom;
   // Where time stamps are followed, the stream is taken in whole packets: one at a time where they
-  // carry stamps, many where it has none. The buffer then grows as it would packet by packet.
+  // carry stamps, many where it has none. The buffer then grows in the steps it would packet by
+  // packet.
   const size_t block = std::min(room, kReadBytes);
   const size_t packets = m_stampsByPacket ? 1 : std::max<size_t>(1, block / packetBytes);
   const size_t count = m_withSourcePts ? packets * packetBytes : block;
