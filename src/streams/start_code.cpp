@@ -38,7 +38,7 @@ size_t FindPlainly(std::span<const uint8_t> bytes, size_t from) {
 /// Taking kFirstSlice from a code byte ranks the slices 0 to kLastSliceRank and all others above.
 constexpr auto kLastSliceRank = static_cast<char>(start_code::kLastSlice - start_code::kFirstSlice);
 
-/// The positions in which a block of 64 ends, and how far beyond them its tests read.
+/// A block tests 64 positions, and reads the code bytes of its last ones beyond it.
 constexpr size_t kBlockBytes = 64;
 constexpr size_t kBlockReach = kBlockBytes + kStartCodePrefixBytes;
 
