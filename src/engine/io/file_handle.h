@@ -9,8 +9,9 @@
 namespace orvalt {
 
 /// A file with the engine's result codes, and the one place where file traffic is buffered. Small
-/// transfers are gathered, large ones go straight to the system, and reading ahead grows only while
-/// access is sequential. A writer must see Close or Flush succeed before it reports success: the
+/// transfers are gathered, large ones go straight to the system (a write in whole blocks, with what
+/// runs past the last one kept for the next), and reading ahead grows only while access is
+/// sequential. A writer must see Close or Flush succeed before it reports success: the
 /// destructor drops what is still buffered, and after a failed write both keep failing.
 class CFileHandle {
  public:
@@ -44,6 +45,8 @@ class CFileHandle {
   [[nodiscard]] HRESULT OpenAs(PathRef path, platform::OpenMode mode, HRESULT genericCode);
 
  private:
+  /// Gathers `bytes`, which fit in the buffer.
+  [[nodiscard]] HRESULT Buffer(std::span<const uint8_t> bytes);
   [[nodiscard]] HRESULT AllocateBuffer();
   [[nodiscard]] HRESULT ReadFromSystem(std::span<uint8_t> buffer, size_t* read);
   [[nodiscard]] HRESULT WriteToSystem(uint64_t position, std::span<const uint8_t> bytes);
