@@ -80,7 +80,9 @@ class File {
   /// bytes than asked; reading none means the end of the file. Naming the position in the call
   /// spares a seek before every transfer that does not follow the one before.
   FileError ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* read);
-  FileError WriteAt(uint64_t position, std::span<const uint8_t> bytes, size_t* written);
+  /// Writes `head` and then `tail`, in one call where the system gathers them.
+  FileError WriteAt(uint64_t position, std::span<const uint8_t> head, std::span<const uint8_t> tail,
+                    size_t* written);
   FileError GetSize(uint64_t* size);
 
  private:

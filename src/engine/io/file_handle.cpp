@@ -15,15 +15,11 @@ constexpr size_t kFirstReadAheadBytes = 4096;
 
 /// From this size on, a system call costs less than a copy through the buffer.
 constexpr size_t kDirectBytes = size_t{32} * 1024;
-/// Large writes begin and end on multiples of this where they can. Linux caches a file's pages in
-/// larger and fewer pieces for a write whose ends lie on such a boundary, and writes them some 10%
-/// faster than in pieces that end anywhere, such as VOBUs of so many 2 KiB packs.
+/// A large write ends on a multiple of this, and what lies beyond waits for the next, so that the
+/// next begins on one too. Linux caches a file's pages in larger and fewer pieces for such writes,
+/// and takes some 10% less time over them than over pieces that end anywhere, such as VOBUs of so
+/// many 2 KiB packs.
 constexpr size_t kWriteBlockBytes = size_t{64} * 1024;
-
-/// None where `position` is on a boundary.
-size_t BytesToBlockEnd(uint64_t position) {
-  return static_cast<size_t>(-position % kWriteBlockBytes);
-}
 
 }  // namespace
 
@@ -82,18 +78,20 @@ HRESULT CFileHandle::ReadSome(std::span<uint8_t> buffer, size_t* read) {
 HRESULT CFileHandle::Write(std::span<const uint8_t> bytes) {
   if (!IsOpen()) return WriteThrough(bytes);
   if (bytes.size() < kDirectBytes) return Buffer(bytes);
-  // What the buffer holds is made up to the next block boundary, the bytes go straight to the
-  // system up to the last boundary they reach, and the rest waits in the buffer.
-  const bool continuesBuffer = m_dirty && m_position == m_bufferStart + m_buffered;
-  if (const size_t toBlockEnd = BytesToBlockEnd(m_position);
-      continuesBuffer && m_buffered + toBlockEnd <= kBufferBytes) {
-    const size_t filling = std::min(bytes.size(), toBlockEnd);
-    RETURN_IF_FAILED(Buffer(bytes.first(filling)));
-    bytes = bytes.subspan(filling);
-  }
+  // What the buffer holds goes to the system with the bytes up to the last block boundary they
+  // reach, in one call; the rest waits in the buffer. A flush also answers for an earlier failure.
+  if (!m_dirty || m_position != m_bufferStart + m_buffered) RETURN_IF_FAILED(Flush());
   const size_t kept =
       std::min(bytes.size(), static_cast<size_t>((m_position + bytes.size()) % kWriteBlockBytes));
-  if (kept < bytes.size()) RETURN_IF_FAILED(WriteThrough(bytes.first(bytes.size() - kept)));
+  if (const auto direct = bytes.first(bytes.size() - kept); !direct.empty()) {
+    const uint64_t start = m_dirty ? m_bufferStart : m_position;
+    const std::span<const uint8_t> buffered(m_buffer.get(), m_dirty ? m_buffered : 0);
+    m_dirty = false;
+    m_buffered = 0;
+    m_writeFailure = WriteToSystem(start, buffered, direct);
+    RETURN_IF_FAILED(m_writeFailure);
+    m_position += direct.size();
+  }
   return Buffer(bytes.last(kept));
 }
 
@@ -182,13 +180,16 @@ HRESULT CFileHandle::ReadFromSystem(std::span<uint8_t> buffer, size_t* read) {
   return MapFileError(m_file.ReadAt(m_position, buffer, read), ORV_E_READ);
 }
 
-HRESULT CFileHandle::WriteToSystem(uint64_t position, std::span<const uint8_t> bytes) {
-  for (auto rest = bytes; !rest.empty();) {
+HRESULT CFileHandle::WriteToSystem(uint64_t position, std::span<const uint8_t> head,
+                                   std::span<const uint8_t> tail) {
+  while (!head.empty() || !tail.empty()) {
     size_t written = 0;
-    RETURN_IF_FAILED(MapFileError(m_file.WriteAt(position, rest, &written), ORV_E_WRITE));
+    RETURN_IF_FAILED(MapFileError(m_file.WriteAt(position, head, tail, &written), ORV_E_WRITE));
     if (written == 0) return ORV_E_WRITE;
     position += written;
-    rest = rest.subspan(written);
+    const size_t fromHead = std::min(written, head.size());
+    head = head.subspan(fromHead);
+    tail = tail.subspan(written - fromHead);
   }
   return S_OK;
 }

@@ -9,10 +9,10 @@
 namespace orvalt {
 
 /// A file with the engine's result codes, and the one place where file traffic is buffered. Small
-/// transfers are gathered, large ones go straight to the system (a write in whole blocks, with what
-/// runs past the last one kept for the next), and reading ahead grows only while access is
-/// sequential. A writer must see Close or Flush succeed before it reports success: the
-/// destructor drops what is still buffered, and after a failed write both keep failing.
+/// transfers are gathered, large ones go straight to the system (a write up to a block boundary,
+/// with what runs past it kept for the next), and reading ahead grows only while access is
+/// sequential. A writer must see Close or Flush succeed before it reports success: the destructor
+/// drops what is still buffered, and after a failed write both keep failing.
 class CFileHandle {
  public:
   /// Creates or truncates. Both drop a file that is still open.
@@ -49,7 +49,9 @@ class CFileHandle {
   [[nodiscard]] HRESULT Buffer(std::span<const uint8_t> bytes);
   [[nodiscard]] HRESULT AllocateBuffer();
   [[nodiscard]] HRESULT ReadFromSystem(std::span<uint8_t> buffer, size_t* read);
-  [[nodiscard]] HRESULT WriteToSystem(uint64_t position, std::span<const uint8_t> bytes);
+  /// Writes `head` and then `tail`.
+  [[nodiscard]] HRESULT WriteToSystem(uint64_t position, std::span<const uint8_t> head,
+                                      std::span<const uint8_t> tail = {});
   [[nodiscard]] HRESULT ReadSome(std::span<uint8_t> buffer, size_t* read);
 
   platform::File m_file;

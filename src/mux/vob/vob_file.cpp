@@ -123,6 +123,7 @@ HRESULT CVobFile::Seek(uint32_t sector) {
 }
 
 HRESULT CVobFile::Flush() {
+  RETURN_IF_FAILED(m_file.Flush());
   if (m_currentSector == m_totalSectors) return S_OK;
   m_currentSector = m_totalSectors;
   RETURN_IF_FAILED(MoveToCursor());

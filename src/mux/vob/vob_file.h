@@ -57,7 +57,8 @@ class CVobFile {
   [[nodiscard]] HRESULT WritePack(std::span<const uint8_t> packs);
   [[nodiscard]] HRESULT ReadPack(std::span<uint8_t, kSectorBytes> pack);
   [[nodiscard]] HRESULT Seek(uint32_t sector);
-  /// Moves the cursor to the end, checking on the way that the last file has its proper size.
+  /// Writes out what is buffered and moves the cursor to the end, checking on the way that the last
+  /// file has its proper size.
   [[nodiscard]] HRESULT Flush();
 
   /// Appends `vobu` as starting at the cursor, and hands each mark to the VOBU that it is for.

@@ -46,7 +46,8 @@ HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
 
 HRESULT CVobMuxSink::End() {
   OwePadding();
-  return S_OK;
+  // What a later failure leaves behind then still holds every VOBU.
+  return m_pVobFile->Flush();
 }
 
 std::span<uint8_t> CVobMuxSink::GetPadding(bool stillEnded) {

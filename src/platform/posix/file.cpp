@@ -5,10 +5,12 @@
 #include <ftw.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -143,9 +145,15 @@ FileError File::ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* rea
   });
 }
 
-FileError File::WriteAt(uint64_t position, std::span<const uint8_t> bytes, size_t* written) {
+FileError File::WriteAt(uint64_t position, std::span<const uint8_t> head,
+                        std::span<const uint8_t> tail, size_t* written) {
+  const std::array<iovec, 2> pieces = {{
+      {const_cast<uint8_t*>(head.data()), head.size()},
+      {const_cast<uint8_t*>(tail.data()), tail.size()},
+  }};
   return Transfer(written, [&] {
-    return pwrite(int(m_handle), bytes.data(), bytes.size(), static_cast<off_t>(position));
+    return pwritev(int(m_handle), pieces.data(), tail.empty() ? 1 : 2,
+                   static_cast<off_t>(position));
   });
 }
 
