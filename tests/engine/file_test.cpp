@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
 
 #include "engine/io/file_handle.h"
@@ -77,17 +78,25 @@ TEST(FileHandle, MovesManySectorsWithFewSystemCalls) {
 TEST(FileHandle, ALostWriteIsStillReportedAtClose) {
   const TempFolder folder;
   const FileFaults faults;
+  // The small write is lost when it is flushed, or with a large one that goes out with it.
+  const std::function<HRESULT(CFileHandle&)> kLosses[] = {
+      [](CFileHandle& file) { return file.Flush(); },
+      [](CFileHandle& file) { return file.Write(Bytes(100'000)); },
+  };
   for (const auto& [error, code] : {std::pair(FileError::kDiskFull, ORV_E_DISK_FULL),
                                     std::pair(FileError::kOther, ORV_E_WRITE)}) {
-    CFileHandle file;
-    ASSERT_OK(file.Create(folder / "file"));
-    ASSERT_OK(file.Write(Bytes(10)));
-    FileFaults::error = error;
-    EXPECT_RESULT(file.Flush(), code);
-    FileFaults::error = FileError::kNone;
-    EXPECT_OK(file.SeekEnd());
-    EXPECT_RESULT(file.Write(Bytes(10)), code);
-    EXPECT_RESULT(file.Close(), code);
+    for (const auto& lose : kLosses) {
+      CFileHandle file;
+      ASSERT_OK(file.Create(folder / "file"));
+      ASSERT_OK(file.Write(Bytes(10)));
+      FileFaults::error = error;
+      EXPECT_RESULT(lose(file), code);
+      FileFaults::error = FileError::kNone;
+      EXPECT_OK(file.SeekEnd());
+      EXPECT_RESULT(file.Write(Bytes(10)), code);
+      EXPECT_RESULT(file.Write(Bytes(100'000)), code);
+      EXPECT_RESULT(file.Close(), code);
+    }
   }
 }
 
