@@ -93,10 +93,13 @@ template <Codes kCodes>
 /// The same for i below 64, in one vector.
 template <Codes kCodes>
 [[gnu::target("avx512f,avx512bw")]] uint64_t HitsOf64WithAvx512(const uint8_t* bytes) {
-  const __m512i zeroPairs =
-      _mm512_or_si512(_mm512_loadu_si512(bytes), _mm512_loadu_si512(bytes + 1));
-  __mmask64 hits = _mm512_testn_epi8_mask(zeroPairs, zeroPairs);
-  hits = _mm512_mask_cmpeq_epi8_mask(hits, _mm512_loadu_si512(bytes + 2), _mm512_set1_epi8(1));
+  // A byte of `misses` is 0 where bytes i to i + 2 are 00 00 01: the OR of the three, the third
+  // less its 1, in one instruction (0xFE, the truth table of a | b | c).
+  constexpr int kOrOfThree = 0xFE;
+  const __m512i misses = _mm512_ternarylogic_epi32(
+      _mm512_loadu_si512(bytes), _mm512_loadu_si512(bytes + 1),
+      _mm512_xor_si512(_mm512_loadu_si512(bytes + 2), _mm512_set1_epi8(1)), kOrOfThree);
+  __mmask64 hits = _mm512_testn_epi8_mask(misses, misses);
   if constexpr (kCodes == Codes::kAllButSlices) {
     const __m512i rank =
         _mm512_sub_epi8(_mm512_loadu_si512(bytes + 3),
