@@ -93,8 +93,8 @@ template <Codes kCodes>
 /// The same for i below 64, in one vector.
 template <Codes kCodes>
 [[gnu::target("avx512f,avx512bw")]] uint64_t HitsOf64WithAvx512(const uint8_t* bytes) {
-  // A byte of `misses` is 0 where bytes i to i + 2 are 00 00 01: the OR of the three, the third
-  // less its 1, in one instruction (0xFE, the truth table of a | b | c).
+  // A byte of `misses` is 0 where bytes i to i + 2 are 00 00 01: the OR of the first two and of the
+  // third with its 1 cleared, in one instruction (0xFE is the truth table of a | b | c).
   constexpr int kOrOfThree = 0xFE;
   const __m512i misses = _mm512_ternarylogic_epi32(
       _mm512_loadu_si512(bytes), _mm512_loadu_si512(bytes + 1),

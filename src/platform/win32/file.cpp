@@ -170,8 +170,8 @@ FileError File::ReadAt(uint64_t position, std::span<uint8_t> buffer, size_t* rea
 
 FileError File::WriteAt(uint64_t position, std::span<const uint8_t> head,
                         std::span<const uint8_t> tail, size_t* written) {
-  // A cached file takes no gathered write: this moves `head` alone, which the caller counts as a
-  // short write.
+  // Windows gathers only unbuffered writes of whole pages: this moves `head` alone, which the
+  // caller takes for a short write.
   const std::span<const uint8_t> bytes = head.empty() ? tail : head;
   DWORD count = 0;
   OVERLAPPED at = At(position);
