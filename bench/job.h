@@ -2,7 +2,10 @@
 // one registers the jobs of one kind of work.
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,24 @@ ComPtr<Interface> Create(REFCLSID clsid) {
   Must(CreateObject(clsid, &object));
   return object;
 }
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+/// Opens a file without a stream buffer, for whole blocks that go straight to the kernel.
+File OpenUnbuffered(const std::string& path, const char* mode);
+
+/// A page-aligned block of 1 MiB, as `dd bs=1M` reads and writes. The kernel copies a cached file
+/// several times more slowly into a buffer that starts a few bytes past a page boundary, where a
+/// plain vector of this size would begin.
+class CopyBlock {
+ public:
+  std::span<char> Bytes() { return {m_pages.front().bytes, m_pages.size() * sizeof(Page)}; }
+
+ private:
+  struct alignas(4096) Page {
+    char bytes[4096];
+  };
+  std::vector<Page> m_pages = std::vector<Page>(256);
+};
 
 /// Runs a line of the shell, which must succeed.
 void Shell(const std::string& command);

@@ -27,25 +27,13 @@ std::vector<Job>& Jobs() {
   return jobs;
 }
 
-/// The yardstick: a copy as `dd bs=1M` makes it. Its blocks are page-aligned, as those of the
-/// system's tools are; the kernel copies a cached file several times more slowly into a buffer that
-/// starts a few bytes past a page boundary, where a plain vector of this size would begin.
+/// The yardstick: a copy as `dd bs=1M` makes it, in page-aligned blocks as the system's tools use.
 void CopyInBlocks(const Inputs& inputs, const std::string& target) {
-  using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-  const auto open = [](const fs::path& path, const char* mode) {
-    File file(std::fopen(path.c_str(), mode), std::fclose);
-    if (!file) throw std::runtime_error("cannot open " + path.string());
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return file;
-  };
-  struct alignas(4096) Page {
-    char bytes[4096];
-  };
-  std::vector<Page> pages(256);
-  const std::span block(pages.front().bytes, pages.size() * sizeof(Page));
-  const File out = open(target, "wb");
+  CopyBlock copyBlock;
+  const std::span block = copyBlock.Bytes();
+  const File out = OpenUnbuffered(target, "wb");
   const auto append = [&](const fs::path& path) {
-    const File in = open(path, "rb");
+    const File in = OpenUnbuffered(path, "rb");
     while (const size_t count = std::fread(block.data(), 1, block.size(), in.get())) {
       if (std::fwrite(block.data(), 1, count, out.get()) != count) {
         throw std::runtime_error("cannot write " + target);
@@ -192,6 +180,13 @@ Registration::Registration(Job job) { Jobs().push_back(std::move(job)); }
 
 void Must(HRESULT result) {
   if (FAILED(result)) throw std::runtime_error(DescribeResult(result).name);
+}
+
+File OpenUnbuffered(const std::string& path, const char* mode) {
+  File file(std::fopen(path.c_str(), mode), std::fclose);
+  if (!file) throw std::runtime_error("cannot open " + path);
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  return file;
 }
 
 void Shell(const std::string& command) {
