@@ -54,13 +54,15 @@ File OpenUnbuffered(const std::string& path, const char* mode);
 /// plain vector of this size would begin.
 class CopyBlock {
  public:
-  std::span<char> Bytes() { return {m_pages.front().bytes, m_pages.size() * sizeof(Page)}; }
+  static constexpr size_t kBytes = size_t{1} << 20;
+
+  std::span<char> Bytes() { return {m_pages.front().bytes, kBytes}; }
 
  private:
   struct alignas(4096) Page {
     char bytes[4096];
   };
-  std::vector<Page> m_pages = std::vector<Page>(256);
+  std::vector<Page> m_pages = std::vector<Page>(kBytes / sizeof(Page));
 };
 
 /// Runs a line of the shell, which must succeed.
