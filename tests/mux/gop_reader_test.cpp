@@ -53,11 +53,11 @@ struct GopCut {
   HRESULT result = S_OK;
 };
 
-GopCut CutGops(IMediaStream& stream, bool withSourcePts) {
+GopCut CutGops(IMediaStream& stream, bool withSourcePts, size_t initialBytes = 0x8000) {
   constexpr size_t kMaxBytes = 0x100000;
   GopCut cut;
   GopReader reader({.minFields = 24,
-                    .initialBytes = 0x8000,
+                    .initialBytes = initialBytes,
                     .maxBytes = kMaxBytes,
                     .grow = [&](CHeapBlock& buffer, size_t neededBytes) {
                       cut.growths.push_back(neededBytes);
@@ -78,11 +78,13 @@ GopCut CutGops(IMediaStream& stream, bool withSourcePts) {
 /// A host's stream may stamp any packet, so when stamps are followed it is read packet by packet,
 /// on until the next GOP's reordering is known. A stream known to have no packets has no stamps
 /// beyond its start: it is read in large blocks, and each GOP is handed out as soon as it ends.
-/// The GOPs are the same, the buffer grows in the same steps but no further, and a failed read
+/// Where the buffer has room, a GOP is read mostly in one call, sized by the GOP before; the last
+/// GOP here is much shorter than the one before, so that read goes far past its end. Either way
+/// the GOPs are the same, the buffer grows in the same steps but no further, and a failed read
 /// still ends the cut.
 TEST(GopReader, ReadsAStreamWithoutPacketsInBlocksAndCutsItAsItWouldOtherwise) {
-  const Bytes gops = Mpeg2Stream(Repeat("SGIBBPBBPBBPBB", 5) + "SGIPP", 9001);
-  Bytes source = Mpeg2Stream("PB", 9001);
+  const Bytes gops = Mpeg2Stream(Repeat("SGIBBPBBPBBPBB", 5) + "SGIPP", 15001);
+  Bytes source = Mpeg2Stream("PB", 15001);
   source.insert(source.end(), gops.begin(), gops.end());
   for (const bool withSourcePts : {true, false}) {
     for (const uint64_t failFrom : {UINT64_MAX, uint64_t{300000}}) {
@@ -97,11 +99,20 @@ TEST(GopReader, ReadsAStreamWithoutPacketsInBlocksAndCutsItAsItWouldOtherwise) {
 
       const GopCut asAsked = CutGops(host, withSourcePts);
       const GopCut inBlocks = CutGops(media, withSourcePts);
+      file.largestRead = 0;
+      const GopCut inBulk = CutGops(media, withSourcePts, 0x100000);
       if (failFrom != UINT64_MAX) {
         EXPECT_EQ(asAsked.result, kHostFailure);
         EXPECT_EQ(inBlocks.result, kHostFailure);
+        EXPECT_EQ(inBulk.result, kHostFailure);
         continue;
       }
+      ASSERT_OK(inBulk.result);
+      EXPECT_EQ(inBulk.gops, asAsked.gops);
+      EXPECT_TRUE(SameBytes(inBulk.bytes, gops));
+      EXPECT_TRUE(inBulk.growths.empty());
+      // A GOP is 14 pictures of 15,001 bytes; block by block, no read asks for more than 64 KiB.
+      EXPECT_GT(file.largestRead, 0x10000U);
       ASSERT_OK(inBlocks.result);
       EXPECT_EQ(inBlocks.gops, asAsked.gops);
       EXPECT_EQ(asAsked.gops.size(), 6U);

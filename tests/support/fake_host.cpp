@@ -20,6 +20,7 @@ HRESULT MemoryStream::Seek(uint64_t position) {
 
 HRESULT MemoryStream::Read(void* buffer, uint32_t count, uint32_t* read) {
   EXPECT_GT(m_locks, 0) << "Read without the lock";
+  largestRead = std::max(largestRead, count);
   const auto start = static_cast<size_t>(std::min<uint64_t>(m_position, m_bytes.size()));
   const size_t size = std::min<size_t>({count, maxReadBytes, m_bytes.size() - start});
   *read = 0;

@@ -62,6 +62,7 @@ class MemoryStream : public FakeObject<IByteStream> {
 
   uint32_t maxReadBytes = UINT32_MAX;  // delivers no more at a time
   uint64_t failFrom = UINT64_MAX;      // a read that reaches this position gives kHostFailure
+  uint32_t largestRead = 0;            // the most asked for in one call
 
  private:
   Bytes m_bytes;

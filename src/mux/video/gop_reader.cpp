@@ -13,6 +13,8 @@ namespace orvalt {
 namespace {
 
 /// Large enough to go straight to the file, small enough to be searched while still in the cache.
+/// The bulk of a GOP, up to a block short of the length of the one before, is read in one call: a
+/// few calls a GOP instead of one a block, and no more bytes read past its end to be carried over.
 constexpr size_t kReadBytes = 0x10000;
 constexpr size_t kSequenceHeaderSearchBytes = 0x100000;
 /// The longest sequence header with its extensions fits in this; no usable stream is shorter.
@@ -51,7 +53,7 @@ HRESULT GopReader::Open(IMediaStream& stream, bool withSourcePts) {
   m_stampsByPacket = withSourcePts && !IsElementary(stream);
   m_cutter = PictureCutter::Create(m_rules.codec);
   m_atEnd = false;
-  m_position = m_size = m_gopBytes = m_gopPictures = 0;
+  m_position = m_size = m_gopBytes = m_gopPictures = m_lastGopBytes = 0;
   m_pictures.clear();
   m_endSearch = {};
   m_sourceStamps.clear();
@@ -93,6 +95,7 @@ HRESULT GopReader::Next(Gop* gop) {
   }
   m_gopPictures = end.value_or(m_pictures.size());
   m_gopBytes = end ? static_cast<size_t>(m_pictures[*end].position - m_position) : m_size;
+  m_lastGopBytes = m_gopBytes;
   const std::span<const CodedPicture> pictures = m_pictures;
   *gop = {.bytes = Bytes().first(m_gopBytes),
           .position = m_position,
@@ -129,7 +132,9 @@ HRESULT GopReader::ReadMore() {
   // Where time stamps are followed, the stream is taken in whole packets: one at a time where they
   // carry stamps, many where it has none. The buffer then grows in the steps it would packet by
   // packet.
-  const size_t block = std::min(room, kReadBytes);
+  const size_t bulk =
+      m_lastGopBytes > m_size + kReadBytes ? m_lastGopBytes - m_size - kReadBytes : 0;
+  const size_t block = std::min(room, std::max(kReadBytes, bulk));
   const size_t packets = m_stampsByPacket ? 1 : std::max<size_t>(1, block / packetBytes);
   const size_t count = m_withSourcePts ? packets * packetBytes : block;
   size_t read = 0;

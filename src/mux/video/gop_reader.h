@@ -93,6 +93,7 @@ class GopReader {
   std::vector<CodedPicture> m_pictures;
   size_t m_gopBytes = 0;  // the GOP last handed out still lies at the front of both
   size_t m_gopPictures = 0;
+  size_t m_lastGopBytes = 0;  // how long the GOP before was, to read most of the next in one call
   EndSearch m_endSearch;
 
   std::vector<uint8_t> m_sequenceHeader;    // the latest, with its extensions
