@@ -19,10 +19,9 @@ struct OneVob {
     Must(file.Open(folder / "test.vob"));
     const Bytes packs(vobuSectors * kSectorBytes);
     for (uint32_t i = 0; i < vobus; ++i) {
-      file.AddVobu(
+      Must(file.WriteVobu(
           {.startFrame = i * kVobuFrames, .frames = kVobuFrames, .hasVideo = i % videoEvery == 0},
-          {});
-      Must(file.WritePack(packs));
+          {}, packs));
     }
     file.AddVob({.frames = vobus * kVobuFrames, .standard = VideoStandard::k25});
   }

@@ -35,8 +35,8 @@ class HdFiles : public testing::Test {
 
   /// A VOBU of `sectors` packs that starts at the end of the file.
   void AddVobu(uint32_t sectors, uint16_t frames, uint32_t firstReferenceSectors) {
-    file.AddVobu({.frames = frames, .firstReferenceSectors = firstReferenceSectors}, {});
-    Must(file.WritePack(Bytes(sectors * kSectorBytes)));
+    Must(file.WriteVobu({.frames = frames, .firstReferenceSectors = firstReferenceSectors}, {},
+                        Bytes(sectors * kSectorBytes)));
   }
 
   Bytes Load(const std::string& path) const { return LoadBytes(folder / path); }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "mux/vob/nav_pack_copies.h"
 #include "mux/vob/nav_pack_layout.h"
 #include "mux/vob/vob_mux_sink.h"
 #include "streams/container/pack_writer.h"
@@ -155,6 +156,27 @@ TEST(VobFile, ChangesPartsAtAVobuAndCompletesNavigationAcrossThem) {
   std::string name;
   EXPECT_EQ(title.file.PartNameForSector(24, &name), 0U);
   EXPECT_EQ(name, "VTS_01_3.VOB");
+}
+
+/// The finaliser takes each navigation pack from these copies instead of reading it back, so they
+/// must give every byte as it was, whether the pack's non-zero words are at its ends, split by a
+/// single zero word, or everywhere.
+TEST(NavPackCopies, GiveBackEachPackAsItWas) {
+  std::vector<Bytes> packs(5, Bytes(kSectorBytes));
+  packs[1].front() = 0xB0;
+  packs[1].back() = 0x0E;
+  packs[2][9] = packs[2][24] = 1;  // words 1 and 3, with word 2 left zero
+  std::ranges::fill(packs[3], 0xFF);
+  for (size_t i = 0; i < kSectorBytes; i += 3) packs[4][i] = static_cast<uint8_t>(i);
+
+  NavPackCopies copies;
+  for (const Bytes& pack : packs) copies.Add(std::span<const uint8_t, kSectorBytes>(pack));
+  Bytes pack(kSectorBytes, 0x55);
+  for (size_t i : {3, 0, 4, 2, 1}) {
+    ASSERT_TRUE(copies.CopyTo(i, std::span<uint8_t, kSectorBytes>(pack)));
+    EXPECT_TRUE(SameBytes(pack, packs[i])) << i;
+  }
+  EXPECT_FALSE(copies.CopyTo(packs.size(), std::span<uint8_t, kSectorBytes>(pack)));
 }
 
 TEST(VobFile, RefusesATenthPartAndAFileThatChangedBehindItsBack) {

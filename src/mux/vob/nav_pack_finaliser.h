@@ -18,6 +18,8 @@ class NavPackFinaliser {
   /// Moves to the first VOBU, then to each further one; false after the last.
   bool Next();
   uint32_t Sector() const { return m_vobu->startSector; }
+  /// Of the VOBU in the file's table.
+  size_t Index() const { return IndexOf(m_vobu); }
   void Complete(PackSpan pack) const;
 
  private:

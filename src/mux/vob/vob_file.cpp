@@ -43,6 +43,7 @@ void CVobFile::Reset() noexcept {
   m_partEnds.clear();
   m_currentSector = m_totalSectors = m_nextVobSector = 0;
   m_vobus.clear();
+  m_navPacks.Clear();
   m_vobs.clear();
 }
 
@@ -132,7 +133,9 @@ HRESULT CVobFile::Flush() {
   return size == m_file.Position() && size <= UINT32_MAX ? S_OK : ORV_E_READ;
 }
 
-void CVobFile::AddVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks) {
+HRESULT CVobFile::WriteVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks,
+                            std::span<const uint8_t> packs) {
+  if (packs.size() < kSectorBytes) return ORV_E_INCONSISTENT;
   vobu.startSector = m_currentSector;
   for (AudioSyncMark mark : marks) {
     uint32_t counted = 0;
@@ -146,6 +149,8 @@ void CVobFile::AddVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks) {
     owner->syncMarks.push_back(mark);
   }
   m_vobus.push_back(std::move(vobu));
+  m_navPacks.Add(packs.first<kSectorBytes>());
+  return WritePack(packs);
 }
 
 std::vector<TmapEntry> CVobFile::TmapEntries(const VobRecord& vob) const {
@@ -211,8 +216,7 @@ HRESULT CVobFile::Finalise(const Progress& progress, bool advancedContent) {
   size_t done = 0;
   for (size_t vobIndex = 0; vobIndex < m_vobs.size(); ++vobIndex) {
     for (NavPackFinaliser vobu(*this, vobIndex, advancedContent); vobu.Next();) {
-      RETURN_IF_FAILED(Seek(vobu.Sector()));
-      RETURN_IF_FAILED(ReadPack(pack));
+      if (!m_navPacks.CopyTo(vobu.Index(), pack)) return ORV_E_INCONSISTENT;
       vobu.Complete(pack);
       RETURN_IF_FAILED(Seek(vobu.Sector()));
       RETURN_IF_FAILED(WritePack(pack));

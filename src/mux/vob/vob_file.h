@@ -6,6 +6,7 @@
 #include "engine/io/bytes.h"
 #include "engine/io/file_handle.h"
 #include "engine/io/path.h"
+#include "mux/vob/nav_pack_copies.h"
 #include "mux/vob/vob_tables.h"
 
 namespace orvalt {
@@ -55,14 +56,16 @@ class CVobFile {
 
   /// Writes one or more whole packs at the cursor. Only the first may be a navigation pack.
   [[nodiscard]] HRESULT WritePack(std::span<const uint8_t> packs);
+  /// Appends `vobu` as starting at the cursor, hands each mark to the VOBU that it is for, and
+  /// writes the VOBU's packs, the first of them its navigation pack.
+  [[nodiscard]] HRESULT WriteVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks,
+                                  std::span<const uint8_t> packs);
   [[nodiscard]] HRESULT ReadPack(std::span<uint8_t, kSectorBytes> pack);
   [[nodiscard]] HRESULT Seek(uint32_t sector);
   /// Writes out what is buffered and moves the cursor to the end, checking on the way that the last
   /// file has its proper size.
   [[nodiscard]] HRESULT Flush();
 
-  /// Appends `vobu` as starting at the cursor, and hands each mark to the VOBU that it is for.
-  void AddVobu(VobuEntry vobu, std::span<const AudioSyncMark> marks);
   /// Makes a VOB of all that was written since the last one.
   VobRecord& AddVob(const VobSummary& summary);
   /// Makes one angle of a block that runs from `firstVobu` to the end.
@@ -111,6 +114,7 @@ class CVobFile {
   uint32_t m_nextVobSector = 0;
 
   std::vector<VobuEntry> m_vobus;
+  NavPackCopies m_navPacks;  // one for each VOBU
   VobRecordList m_vobs;
 };
 

@@ -31,13 +31,13 @@ HRESULT CVobMuxSink::WriteVobu(const MuxedVobu& vobu) {
   ++m_nReachableVobus;
 
   uint32_t& angleFrames = m_nAngleFrames.at(m_nAngleIndex);
-  m_pVobFile->AddVobu({.startFrame = angleFrames,
-                       .frames = static_cast<uint16_t>(vobu.frames),
-                       .angleId = static_cast<uint16_t>(m_nAngleIdBase + m_nAngleIndex),
-                       .hasVideo = vobu.hasVideo,
-                       .firstReferenceSectors = vobu.firstReferenceEnd + 1},
-                      marks);
-  RETURN_IF_FAILED(m_pVobFile->WritePack(BufferedPacks(vobu.packs)));
+  RETURN_IF_FAILED(
+      m_pVobFile->WriteVobu({.startFrame = angleFrames,
+                             .frames = static_cast<uint16_t>(vobu.frames),
+                             .angleId = static_cast<uint16_t>(m_nAngleIdBase + m_nAngleIndex),
+                             .hasVideo = vobu.hasVideo,
+                             .firstReferenceSectors = vobu.firstReferenceEnd + 1},
+                            marks, BufferedPacks(vobu.packs)));
 
   angleFrames += vobu.frames;
   if (m_nSplitMode == SplitUnit::kFrames) BeginCellIfDue(angleFrames + kSplitToleranceFrames);
