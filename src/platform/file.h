@@ -88,6 +88,15 @@ class File {
  private:
   static constexpr intptr_t kClosed = -1;
   intptr_t m_handle = kClosed;
+#ifndef _WIN32
+  /// A large file that this object creates is given disk space a little ahead of its writes, and
+  /// Close gives back what they did not reach.
+  void ReserveFor(uint64_t position, uint64_t end);
+  void GiveBackReserved();
+
+  bool m_reserves = false;
+  uint64_t m_reservedEnd = 0;  // of the space asked for so far
+#endif
 };
 
 template <class String>
