@@ -30,6 +30,7 @@ TEST(FileHandle, ALargeFileHasSpaceAheadOfItsWritesAndGivesBackTheRestAtClose) {
   constexpr size_t kWriteBytes = 100'000;
   constexpr int kWrites = 30;  // 3 MB, past the size from which space is reserved
   constexpr uint64_t kFileBytes = uint64_t{kWriteBytes} * kWrites + 10;
+  constexpr uint64_t kRounding = 0x10000;  // more than a file system rounds a file's space up by
   const TempFolder folder;
   const bool reserves = ReservesSpace(folder);
   const std::string path = folder / "file";
@@ -52,18 +53,18 @@ TEST(FileHandle, ALargeFileHasSpaceAheadOfItsWritesAndGivesBackTheRestAtClose) {
 
   // What the file holds is what was written, and its space no more than that needs.
   EXPECT_TRUE(SameBytes(LoadBytes(path), model));
-  EXPECT_LT(AllocatedBytes(path), kFileBytes + 0x10000);
+  EXPECT_LT(AllocatedBytes(path), kFileBytes + kRounding);
 
   // A small file, and one opened to be changed, are given nothing ahead.
   ASSERT_OK(file.Create(folder / "small"));
   ASSERT_OK(file.Write(Bytes(50'000, 1)));
   ASSERT_OK(file.Flush());
-  EXPECT_LT(AllocatedBytes(folder / "small"), 50'000 + 0x10000);
+  EXPECT_LT(AllocatedBytes(folder / "small"), 50'000 + kRounding);
   ASSERT_OK(file.Open(path, /*readWrite=*/true));
   ASSERT_OK(file.SeekEnd());
   ASSERT_OK(file.Write(Bytes(kWriteBytes, 2)));
   ASSERT_OK(file.Flush());
-  EXPECT_LT(AllocatedBytes(path), kFileBytes + kWriteBytes + 0x10000);
+  EXPECT_LT(AllocatedBytes(path), kFileBytes + kWriteBytes + kRounding);
   ASSERT_OK(file.Close());
 }
 
