@@ -54,6 +54,25 @@ TEST_F(DataCd, ReadersGetEveryFileBackUnderBothSetsOfNames) {
   EXPECT_EQ(LoadBytes(folder / "plain/FILES/A_B_2.TXT"), LoadBytes(source + "/a+b.txt"));
 }
 
+TEST_F(DataCd, ANameOfDotsAloneKeepsItsEntryInIso9660) {
+  const std::string file = folder.Write("source/inner/b.txt", "inner");
+  IDiscDirectory* dots = nullptr;
+  ASSERT_RESULT(root->AddDirectory(".", nullptr, nullptr, nullptr, &dots), S_FALSE);
+  for (const char* name : {"B.TXT", ".", ".."}) {
+    ASSERT_RESULT(dots->AddFileA(file.c_str(), name, nullptr, nullptr, nullptr),
+                  name[0] == '.' ? S_FALSE : S_OK);
+  }
+  DiscItemInfo info = {};
+  ASSERT_OK(root->AddFolderA((folder / "source/inner/.").c_str(), nullptr, nullptr, FALSE, nullptr,
+                             &info, nullptr));
+  EXPECT_STREQ(info.pszIsoName, "INNER");
+
+  ASSERT_OK(Build());
+  const std::string files = folder / "files";
+  ExtractWith7z(CdImage(imagePath).WriteIso(folder), "iso", files);
+  EXPECT_THAT(ListFiles(files), ElementsAre("INNER/B.TXT", "_/B.TXT", "_/_", "_/__2"));
+}
+
 TEST_F(DataCd, ASmallDiscIsPaddedToFourSeconds) {
   const LogCapture log;
   Bytes data = LoadBytes(AddFile("notes.txt", 5000));

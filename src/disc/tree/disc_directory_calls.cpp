@@ -10,6 +10,19 @@ OwnedPath LastComponent(PathRef path) {
                    : OwnedPath(std::string(FileNameOf(path.narrow)));
 }
 
+/// "folder/." and "folder/./." name the folder itself, and so take its name.
+template <class Char>
+std::basic_string<Char> FolderName(std::basic_string_view<Char> path) {
+  while (path.size() > 2 && path.ends_with('.') && IsPathSeparator(path[path.size() - 2])) {
+    path.remove_suffix(2);
+  }
+  return std::basic_string<Char>(FileNameOf(path));
+}
+OwnedPath FolderName(PathRef path) {
+  return path.wide ? OwnedPath(FolderName(WideStringView(path.wide)))
+                   : OwnedPath(FolderName(std::string_view(path.narrow)));
+}
+
 /// Also leaves out the drive of "C:name".
 OwnedPath FileNamePart(PathRef path) {
   OwnedPath name = LastComponent(path);
@@ -130,7 +143,7 @@ HRESULT CDiscDirectory::AddFolderW(const WCHAR* path, const char* isoName, const
 HRESULT CDiscDirectory::AddFolder(PathRef path, GivenNames names, bool continueOnError,
                                   AddOutputs outputs) {
   if (path.IsNull()) return E_POINTER;
-  const OwnedPath ownName = LastComponent(path);
+  const OwnedPath ownName = FolderName(path);
   if (ownName.IsEmpty()) return FailOn(path, ORV_E_BAD_FOLDER);
 
   TextRef name = ownName;

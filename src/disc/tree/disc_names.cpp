@@ -90,7 +90,9 @@ std::string MakeIsoDCharacters(std::string_view name) {
     if (kept || afterKept) result += kept ? character : "_";
     afterKept = kept;
   }
-  return result.empty() ? "_" : result;
+  // Only the last dot survives, so "." is the one name of dots alone. Readers take it, like "..",
+  // for the directory itself and lose the entry.
+  return result.empty() || result == "." ? "_" : result;
 }
 
 WideString SanitizeJolietName(WideStringView name) {
