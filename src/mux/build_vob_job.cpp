@@ -4,6 +4,7 @@
 #include "mux/start_timing.h"
 #include "mux/super_mux.h"
 #include "mux/vob/vob_mux_sink.h"
+#include "streams/analysis/disc_fitness.h"
 #include "streams/analysis/vid_check.h"
 
 namespace orvalt {
@@ -41,7 +42,9 @@ HRESULT CheckAudio(const VobJobSource& source, AudioDescription* audio) {
                                : check.OpenStream(source.stream.Get(), ZSELECT_AUDIO));
   *audio = check.streams.front();
   if (audio->sampleRate != kSampleRate) return ORV_E_SAMPLE_RATE;
-  return audio->type == ZAUDIO_MPEG && audio->layer != 2 ? ORV_E_AUDIO_UNUSABLE : S_OK;
+  const bool usable =
+      IsDvdVideoAudio(audio->type) && (audio->type != ZAUDIO_MPEG || audio->layer == 2);
+  return usable ? S_OK : ORV_E_AUDIO_UNUSABLE;
 }
 
 /// The VOB file, which is deleted again unless it is finished.

@@ -131,6 +131,11 @@ TEST(BadVobProject, UnusableSourcesAreRefused) {
           return p.SetTitleVob(1, 2,
                                {Video().video, {Tone("ac3", 1), Tone("ac3", 1, "-ar 44100")}});
         }},
+       {"E-AC-3", ORV_E_AUDIO_UNUSABLE,
+        "*Error: SetVob audio stream is not compatible in audio 0\n",
+        [](Project p) {
+          return p.SetTitleVob(1, 2, {Video().video, {Tone("eac3", 1)}});
+        }},
        {"both kinds of continuing", E_INVALIDARG, "SetVob\n",
         [](Project p) {
           return p.SetTitleVob(

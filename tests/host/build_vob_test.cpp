@@ -176,6 +176,8 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
       {good, Tone("mp2", 1, "-ar 44100"), ORV_E_SAMPLE_RATE},
       {h264, "", ORV_E_FORMAT},
       {good, Tone("mp3", 1, "-id3v2_version 0"), ORV_E_AUDIO_UNUSABLE},
+      {good, Tone("eac3", 1), ORV_E_AUDIO_UNUSABLE},
+      {good, Tone("mlp", 1), ORV_E_AUDIO_UNUSABLE},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);

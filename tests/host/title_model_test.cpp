@@ -309,6 +309,19 @@ TEST_F(TitleModel, RefusedCallsChangeNothing) {
   EXPECT_TRUE(disc() == before);
 }
 
+TEST_F(TitleModel, AudioThatTheDiscCannotCarryIsRefused) {
+  const char* video = Keep(DvdVideo(Tv::kNtsc, 1));
+  for (const std::string& audio : {Tone("eac3", 1), Tone("mlp", 1)}) {
+    SCOPED_TRACE(audio);
+    EXPECT_EQ(AddTitle({.pszVideoFiles = video, .pszAudioFile = Keep(audio)}),
+              "ORV_E_AUDIO_UNUSABLE");
+    const ZDVD_AUDIO record = {.pszAudioFile = Keep(audio)};
+    EXPECT_EQ(AddTitle({.pszVideoFiles = video, .nNumAudios = 1, .pAudios = &record}),
+              "ORV_E_AUDIO_UNUSABLE");
+  }
+  EXPECT_EQ(AddTitle({.pszVideoFiles = video}), "1.1");
+}
+
 TEST_F(TitleModel, MenusOfADomainShareOneAudioCoding) {
   const std::vector<ZDVD_BUTTON> buttons = {ColumnButton(1, 1, JumpTitle(1))};
   ZDVD_MENU ac3 = Menu(Tv::kNtsc, buttons);

@@ -5,6 +5,7 @@
 #include "dvd/project/vob_attribute_block.h"
 #include "engine/com/result.h"
 #include "engine/io/field_writer.h"
+#include "streams/analysis/disc_fitness.h"
 
 namespace orvalt {
 namespace {
@@ -99,8 +100,12 @@ std::array<uint8_t, 4> StreamAttributes(const MpegAudioInfo& audio, DiscMode mod
   return bytes;
 }
 
-std::optional<uint32_t> ChooseAudio(const MpegFileInfo& info, uint8_t select) {
-  const auto isUsable = [&](uint32_t index) { return info.audio[index].nFlags & ZFIT_DVD_ANY; };
+std::optional<uint32_t> ChooseAudio(const MpegFileInfo& info, uint8_t select, DiscMode mode) {
+  const auto isUsable = [&](uint32_t index) {
+    const MpegAudioInfo& audio = info.audio[index];
+    return (audio.nFlags & ZFIT_DVD_ANY) &&
+           (mode != DiscMode::kDvd || IsDvdVideoAudio(audio.nType));
+  };
   if (select & ZDVD_AUDIO_BY_INDEX) {
     const uint32_t index = select & ZDVD_AUDIO_INDEX_MASK;
     return isUsable(index) ? std::optional(index) : std::nullopt;
@@ -148,7 +153,7 @@ bool AudioEntry::IsMultichannelLpcm() const {
 
 HRESULT AudioEntry::Set(const MpegFileInfo& info, const AudioSourceDesc& desc, bool sameSource,
                         uint8_t streamIndex, DiscMode mode) {
-  const std::optional<uint32_t> chosen = ChooseAudio(info, desc.nStreamSelect);
+  const std::optional<uint32_t> chosen = ChooseAudio(info, desc.nStreamSelect, mode);
   if (!chosen) return ORV_E_AUDIO_UNUSABLE;
   if (desc.number > kMaxAudioStreams) return E_INVALIDARG;
 

@@ -209,6 +209,11 @@ uint32_t AudioFitness(const MpegAudioInfo& audio) {
   }
 }
 
+bool IsDvdVideoAudio(ZMPEG_AUDIO_TYPE type) {
+  return IsOneOf(type, ZAUDIO_LPCM, ZAUDIO_WAV, ZAUDIO_AIFF, ZAUDIO_MPEG, ZAUDIO_AC3, ZAUDIO_DTS,
+                 ZAUDIO_SDDS);
+}
+
 uint32_t CdTrackFitness(const CVid_Check& source, uint32_t contentFitness) {
   constexpr uint32_t kPackBytes = 2324;
   constexpr uint32_t kVcdAudioPackBytes = 2304;

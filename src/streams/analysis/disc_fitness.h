@@ -7,6 +7,9 @@ namespace orvalt {
 
 uint32_t VideoFitness(const VideoDescription& video);
 uint32_t AudioFitness(const MpegAudioInfo& audio);
+/// DVD-Video players decode PCM, MPEG audio, AC-3, DTS and SDDS; its audio attributes name no
+/// other coding. The fitness bits say the same of E-AC-3, MLP and the rest as of HD DVD.
+bool IsDvdVideoAudio(ZMPEG_AUDIO_TYPE type);
 
 /// The bits for a multiplex that can go on a Video CD or Super Video CD as it is. `contentFitness`
 /// is what its video and audio streams share.
