@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/command.h"
 #include "support/engine.h"
@@ -185,6 +186,45 @@ TEST(BuildVob, ChecksItsSourcesBeforeItTouchesTheOutput) {
     const std::string output = folder.Write("out.vob", "older");
     EXPECT_RESULT(BuildFromFiles(test.video, test.audio, output), test.result);
     EXPECT_EQ(LoadText(output) == "older", FAILED(test.result));
+  }
+}
+
+TEST(BuildVob, EndsATransportStreamAtATailThatHoldsNoPacket) {
+  const std::string clean =
+      MakeMedia("dvd.ts",
+                "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=1 -f lavfi -i sine=r=48000:d=1 "
+                "-c:v mpeg2video -threads 1 -b:v 5M -maxrate 9M -bufsize 1835008 -g 15 -c:a ac3 "
+                "-f mpegts");
+  constexpr size_t kTsPacketBytes = 188;
+  const Bytes stream = LoadBytes(clean);
+  const Bytes lastPackets(stream.end() - 3 * kTsPacketBytes, stream.end());
+  const struct {
+    Bytes tail;
+    std::string line;
+  } tails[] = {
+      {{0x47, 0x1F, 0xFF, 0x10, 0xFF}, "\\*Warning: CTsSource [0-9]+: the data ends in 5 bytes"},
+      {Bytes(2 * kTsPacketBytes), "\\*Warning: CTsSource [0-9]+: the data ends in 376 bytes"},
+      // Longer than the search for the next packet.
+      {Bytes(70000, 0xFF), "\\*Warning: CTsSource [0-9]+: the data ends in 70000 bytes"},
+      {Joined({Bytes(65537), lastPackets}),
+       "\\*Error: CTsSource [0-9]+: sync byte missing, not found again in 65536 bytes"},
+  };
+  const TempFolder folder;
+  ASSERT_OK(BuildFromFiles(clean, clean, folder / "clean.vob"));
+  for (const auto& [tail, line] : tails) {
+    SCOPED_TRACE(line);
+    const std::string padded = folder.Write("padded.ts", Joined({stream, tail}));
+    std::filesystem::remove(folder / "padded.vob");
+    const LogCapture log;
+    const bool fails = line.starts_with("\\*Error");
+    EXPECT_RESULT(BuildFromFiles(padded, padded, folder / "padded.vob"),
+                  fails ? ORV_E_BAD_HEADER : S_OK);
+    EXPECT_THAT(log.Text(), testing::ContainsRegex(line));
+    if (fails) {
+      EXPECT_FALSE(Exists(folder / "padded.vob"));
+    } else {
+      EXPECT_TRUE(SameBytes(LoadBytes(folder / "padded.vob"), LoadBytes(folder / "clean.vob")));
+    }
   }
 }
 

@@ -386,25 +386,28 @@ TEST(MediaStream, ReadsOnThroughDamageInATransportStream) {
             "*Warning: CTsSource 16: sync byte missing, 187 bytes skipped\n"
             "CMpegPesBase 16 0x0030: packet out of sequence 11 12\n");
 
-  // Too much is missing to find the packets again, or the end is damaged. A second PES packet
-  // ends the payload that the stream is opened with, so that the loss shows in a read.
+  // Too much is missing to find the packets again, or the data ends without them. A second PES
+  // packet ends the payload that the stream is opened with, so that the loss shows in a read.
   const Bytes second = TsPacket(0x30, true, 10, Packet(0xBD, {0x81, 0, 0, 'i'}));
   const Bytes last = text(11, "j");
   const struct {
     Bytes damage;
+    HRESULT result;
+    const char* delivered;
     std::string line;
   } losses[] = {
-      {Joined({Bytes(65537), last}), "CTsSource 16: sync byte missing, not found again in 65536"},
-      {Joined({last, Bytes(2 * kTsPacketBytes)}),
-       "CTsSource 17: sync byte missing, not found again in 188"},
+      {Joined({Bytes(65537), last}), ORV_E_BAD_HEADER, "abbcdefgh",
+       "*Error: CTsSource 16: sync byte missing, not found again in 65536 bytes\n"},
+      {Joined({last, Bytes(2 * kTsPacketBytes)}), S_OK, "abbcdefghij",
+       "*Warning: CTsSource 17: the data ends in 376 bytes that are no packet\n"},
   };
-  for (const auto& [damage, line] : losses) {
+  for (const auto& [damage, result, delivered, line] : losses) {
     MemoryStream host(Joined({source, second, damage}));
     const LogCapture lossLog;
-    Bytes delivered;
-    EXPECT_RESULT(ReadToEnd(*Open(host, ZSELECT_AUDIO), &delivered), ORV_E_BAD_HEADER);
-    EXPECT_EQ(delivered, TextBytes("abbcdefgh"));
-    EXPECT_THAT(lossLog.Text(), testing::HasSubstr("*Error: " + line + " bytes\n"));
+    Bytes read;
+    EXPECT_RESULT(ReadToEnd(*Open(host, ZSELECT_AUDIO), &read), result);
+    EXPECT_EQ(read, TextBytes(delivered));
+    EXPECT_THAT(lossLog.Text(), testing::HasSubstr(line));
   }
 }
 

@@ -79,7 +79,10 @@ bool CTsSource::NextPayload() {
 
 std::optional<TsPacket> CTsSource::PeekPacket() {
   std::span<const uint8_t> bytes = m_reader.Peek(kPacketBytes);
-  if (bytes.size() < kPacketBytes) return std::nullopt;
+  if (bytes.size() < kPacketBytes) {
+    if (!bytes.empty() && SUCCEEDED(m_reader.Result())) EndAtTail(bytes.size(), bytes);
+    return std::nullopt;
+  }
   if (bytes[0] != kSyncByte) {
     if (!Resynchronise()) return std::nullopt;
     bytes = m_reader.Peek(kPacketBytes);
@@ -98,8 +101,37 @@ std::optional<TsPacket> CTsSource::PeekPacket() {
 }
 
 bool CTsSource::Resynchronise() {
-  const std::span<const uint8_t> ahead =
-      m_reader.Peek(kMaxResyncBytes + kSyncRunPackets * kPacketBytes);
+  constexpr size_t kWindowBytes = kMaxResyncBytes + kSyncRunPackets * kPacketBytes;
+  std::span<const uint8_t> ahead = m_reader.Peek(kWindowBytes);
+  if (const std::optional<size_t> run = FindSyncRun(ahead, 1, kMaxResyncBytes)) {
+    g_authLog.Printf("*Warning: CTsSource %u: sync byte missing, %zu bytes skipped\n",
+                     m_packetCount, *run);
+    m_reader.Skip(*run);
+    return true;
+  }
+  const size_t searched =
+      std::min(kMaxResyncBytes, ahead.size() - std::min(ahead.size(), kPacketBytes));
+  // A recording may end in padding or in a cut-off write: when no packet follows before the end of
+  // the data, the stream ends there.
+  for (uint64_t tail = 0; SUCCEEDED(m_reader.Result()) && !FindSyncRun(ahead, 0, SIZE_MAX);) {
+    if (ahead.size() < kWindowBytes) {
+      EndAtTail(tail + ahead.size(), ahead);
+      return false;
+    }
+    tail += kMaxResyncBytes;
+    m_reader.Skip(kMaxResyncBytes);
+    ahead = m_reader.Peek(kWindowBytes);
+  }
+  if (SUCCEEDED(m_reader.Result())) {
+    m_reader.Abandon(Fail(ORV_E_BAD_HEADER,
+                          "*Error: CTsSource %u: sync byte missing, not found again in %zu bytes\n",
+                          m_packetCount, searched));
+  }
+  return false;
+}
+
+std::optional<size_t> CTsSource::FindSyncRun(std::span<const uint8_t> ahead, size_t from,
+                                             size_t last) {
   const auto startsRun = [&](size_t at) {
     const size_t packets = std::min(kSyncRunPackets, (ahead.size() - at) / kPacketBytes);
     for (size_t n = 0; n < packets; ++n) {
@@ -107,21 +139,16 @@ bool CTsSource::Resynchronise() {
     }
     return packets > 0;
   };
-  size_t at = 1;
-  for (; at <= kMaxResyncBytes && at + kPacketBytes <= ahead.size(); ++at) {
-    if (startsRun(at)) {
-      g_authLog.Printf("*Warning: CTsSource %u: sync byte missing, %zu bytes skipped\n",
-                       m_packetCount, at);
-      m_reader.Skip(at);
-      return true;
-    }
+  for (size_t at = from; at <= last && at + kPacketBytes <= ahead.size(); ++at) {
+    if (startsRun(at)) return at;
   }
-  if (SUCCEEDED(m_reader.Result())) {
-    m_reader.Abandon(Fail(ORV_E_BAD_HEADER,
-                          "*Error: CTsSource %u: sync byte missing, not found again in %zu bytes\n",
-                          m_packetCount, at - 1));
-  }
-  return false;
+  return std::nullopt;
+}
+
+void CTsSource::EndAtTail(uint64_t bytes, std::span<const uint8_t> rest) {
+  g_authLog.Printf("*Warning: CTsSource %u: the data ends in %llu bytes that are no packet\n",
+                   m_packetCount, static_cast<unsigned long long>(bytes));
+  m_reader.Skip(rest.size());
 }
 
 void CTsSource::Dispatch(const TsPacket& packet) {

@@ -44,9 +44,16 @@ class CTsSource final : public Demuxer, private TsTableListener {
   bool NextPayload() override;
   /// The next packet, which is not consumed; none at the end of the data or after a failure.
   std::optional<TsPacket> PeekPacket();
-  /// Moves to the next run of packets that begin with their sync byte, as decoders do; false, with
-  /// the reader failed, when there is none near.
+  /// Moves to the next run of packets that begin with their sync byte, as decoders do. False at the
+  /// end of the data when no packet comes before it, and false with the reader failed when the
+  /// packets that follow are not near.
   bool Resynchronise();
+  /// Where a run of packets begins in `ahead`, from `from` to `last`.
+  static std::optional<size_t> FindSyncRun(std::span<const uint8_t> ahead, size_t from,
+                                           size_t last);
+  /// Logs the `bytes` at the end of the data that make no packet, and consumes the `rest` of them
+  /// that is still unread.
+  void EndAtTail(uint64_t bytes, std::span<const uint8_t> rest);
   void Dispatch(const TsPacket& packet);
   void OnPesPacket(Element& element, const TsPacket& packet);
   std::span<const uint8_t> ParsePesHeader(const Element& element, const TsPacket& packet);
