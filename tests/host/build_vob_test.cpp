@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Sources{"NtscDts", Tv::kNtsc, "dts", "-b:a 754500", "-c copy -f dts"},
                     Sources{"PalPcm16", Tv::kPal, "wav", "", "-f s16le"},
                     Sources{"PalPcmAfterAnOddChunk", Tv::kPal, "wav", "", "-f s16le", true},
-                    Sources{"NtscPcm24", Tv::kNtsc, "wav", "-c:a pcm_s24le", "-f s24le"}),
+                    Sources{"NtscPcm24", Tv::kNtsc, "wav", "-c:a pcm_s24le", "-f s24le"},
+                    Sources{"PalAiff24", Tv::kPal, "aiff", "-c:a pcm_s24be", "-f s24le"}),
     [](const auto& test) { return test.param.name; });
 
 TEST(BuildVob, KeepsTheOffsetBetweenTheStreamsOfAProgramStream) {

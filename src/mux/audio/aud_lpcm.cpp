@@ -36,19 +36,22 @@ bool IsOneOf(uint32_t value, std::span<const uint32_t> values) {
   return CodeOf(value, values) < values.size();
 }
 
-/// From little-endian samples of three bytes to the disc's groups of two sample periods: the upper
-/// 16 bits of all their samples, then the 8 or 4 bits below.
-void RegroupSamples(std::span<const uint8_t> wav, const PcmFormat& format, uint8_t* out) {
+/// From samples of three bytes, little-endian (WAV) or big-endian (AIFF), to the disc's groups of
+/// two sample periods: the upper 16 bits of all their samples, then the 8 or 4 bits below.
+void RegroupSamples(std::span<const uint8_t> file, const PcmFormat& format, bool littleEndian,
+                    uint8_t* out) {
   constexpr size_t kSampleBytes = 3;
+  const size_t high = littleEndian ? 2 : 0;
+  const size_t low = kSampleBytes - 1 - high;
   const size_t groupBytes = 2 * format.channels * kSampleBytes;
-  for (; !wav.empty(); wav = wav.subspan(groupBytes)) {
+  for (; !file.empty(); file = file.subspan(groupBytes)) {
     for (size_t i = 0; i < groupBytes; i += kSampleBytes) {
-      *out++ = wav[i + 2];
-      *out++ = wav[i + 1];
+      *out++ = file[i + high];
+      *out++ = file[i + 1];
     }
     for (size_t i = 0; i < groupBytes; i += 2 * kSampleBytes) {
-      const uint8_t first = wav[i];
-      const uint8_t second = wav[i + kSampleBytes];
+      const uint8_t first = file[i + low];
+      const uint8_t second = file[i + kSampleBytes + low];
       if (format.bitsPerSample == 24) {
         *out++ = first;
         *out++ = second;
@@ -83,7 +86,6 @@ HRESULT CheckFormatChunk(const PcmFileHeader& file) {
       break;
   }
   const uint32_t bits = file.format.bitsPerSample;
-  if (file.aiff && bits != 16) return RefuseValue("nBitsPerSample", bits);
   if (!IsOneOf(file.format.sampleRate, kSampleRates)) {
     return RefuseValue("nSampleRate", file.format.sampleRate);
   }
@@ -117,7 +119,7 @@ HRESULT CAudLPCM::Prepare(Packing* packing) {
   const size_t frameSamples = size_t{m_format.sampleRate / framesPerSecond} * m_format.channels;
   m_frameBytes = frameSamples * m_format.bitsPerSample / 8;
   m_sourceFrameBytes =
-      m_wav ? frameSamples * DivideRoundingUp(m_format.bitsPerSample, 8) : m_frameBytes;
+      m_pcmFile ? frameSamples * DivideRoundingUp(m_format.bitsPerSample, 8) : m_frameBytes;
   m_frameNumber = 0;
 
   const size_t headerBytes = kFramePointerBytes + HeaderForm();
@@ -154,6 +156,7 @@ HRESULT CAudLPCM::TakeFileHeader() {
   RETURN_IF_FAILED(CheckFormatChunk(file));
   RETURN_IF_FAILED(CheckSampleChunk(file));
   m_format = file.format;
+  m_pcmFile = true;
   m_wav = !file.aiff;
   m_dataBytes = file.dataBytes;
   m_input.SetPrefix(file.dataOffset);
@@ -168,8 +171,8 @@ HRESULT CAudLPCM::Restart() {
 }
 
 HRESULT CAudLPCM::ReadFrame(std::vector<uint8_t>& frame) {
-  const bool regroups = m_wav && m_format.bitsPerSample > 16;
-  std::vector<uint8_t>& samples = regroups ? m_wavFrame : frame;
+  const bool regroups = m_pcmFile && m_format.bitsPerSample > 16;
+  std::vector<uint8_t>& samples = regroups ? m_fileFrame : frame;
   const auto count = static_cast<size_t>(std::min<uint64_t>(m_sourceFrameBytes, m_dataLeft));
   RETURN_IF_FAILED(m_input.Read(samples, count));
   if (samples.empty()) return S_FALSE;
@@ -181,7 +184,7 @@ HRESULT CAudLPCM::ReadFrame(std::vector<uint8_t>& frame) {
   }
   if (regroups) {
     frame.resize(m_frameBytes);
-    RegroupSamples(samples, m_format, frame.data());
+    RegroupSamples(samples, m_format, m_wav, frame.data());
   } else if (m_wav) {
     SwapBytePairs(frame);
   }

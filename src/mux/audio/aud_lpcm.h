@@ -30,12 +30,13 @@ class CAudLPCM final : public CAudPackStream {
   uint8_t m_dynamicRange = 0;
   std::array<uint8_t, 2> m_channelLayout = {};  // down-mix code and channel assignment; HD DVD only
 
+  bool m_pcmFile = false;  // WAV or AIFF
   bool m_wav = false;
   size_t m_frameBytes = 0;
   size_t m_sourceFrameBytes = 0;
   uint64_t m_dataBytes = UINT64_MAX;
   uint64_t m_dataLeft = 0;
-  std::vector<uint8_t> m_wavFrame;
+  std::vector<uint8_t> m_fileFrame;
   uint32_t m_frameNumber = 0;
 };
 
