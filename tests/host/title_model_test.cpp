@@ -322,6 +322,28 @@ TEST_F(TitleModel, AudioThatTheDiscCannotCarryIsRefused) {
   EXPECT_EQ(AddTitle({.pszVideoFiles = video}), "1.1");
 }
 
+TEST_F(TitleModel, AnAudioSourceThatTheHostNamesMustHoldAudio) {
+  const std::string silent = DvdVideo(Tv::kNtsc, 1);
+  const char* video = Keep(silent);
+  for (const char* audio : {video, Keep(silent)}) {
+    EXPECT_EQ(AddTitle({.pszVideoFiles = video, .pszAudioFile = audio}), "ORV_E_AUDIO_UNUSABLE");
+  }
+  ZDVD_MENU still = Menu(Tv::kNtsc, {});
+  still.pszAudioFile = video;
+  EXPECT_RESULT(m_author->AddVmgMenu(&still, nullptr), ORV_E_AUDIO_UNUSABLE);
+  still.pszAudioFile = nullptr;
+  still.pszVideoFile = video;  // beside a picture, a video serves for its sound alone
+  EXPECT_RESULT(m_author->AddVmgMenu(&still, nullptr), ORV_E_AUDIO_UNUSABLE);
+  ZDVD_MENU motion = {.pszVideoFile = video, .pszAudioFile = video};
+  EXPECT_RESULT(m_author->AddVmgMenu(&motion, nullptr), ORV_E_AUDIO_UNUSABLE);
+
+  // Without an audio source of its own, a silent video stays silent.
+  EXPECT_EQ(AddTitle({.pszVideoFiles = video}), "1.1");
+  motion.pszAudioFile = nullptr;
+  ASSERT_OK(m_author->AddVmgMenu(&motion, nullptr));
+  ASSERT_OK(Build());
+}
+
 TEST_F(TitleModel, MenusOfADomainShareOneAudioCoding) {
   const std::vector<ZDVD_BUTTON> buttons = {ColumnButton(1, 1, JumpTitle(1))};
   ZDVD_MENU ac3 = Menu(Tv::kNtsc, buttons);

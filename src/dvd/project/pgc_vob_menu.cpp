@@ -40,7 +40,7 @@ class MenuSourceIntake {
     MpegFileInfo info;
     RETURN_IF_FAILED(DescribePicture(&info));
     RETURN_IF_FAILED(SetVideoAttributes(m_desc, info, m_record.nDisplay, m_record.nVideoFlags));
-    return sound ? ReadAudio(sound, 0, sound.BeginsLike(m_picture)) : S_OK;
+    return sound ? ReadAudio(sound, 0, sound.BeginsLike(m_picture), true) : S_OK;
   }
 
   HRESULT DescribePicture(MpegFileInfo* info) {
@@ -63,14 +63,17 @@ class MenuSourceIntake {
     MpegFileInfo info;
     RETURN_IF_FAILED(DescribeTitleVideo(m_desc, m_analyser, &info));
     RETURN_IF_FAILED(SetVideoAttributes(m_desc, info, m_record.nDisplay, m_record.nVideoFlags));
-    return m_audio ? ReadAudio(m_audio, m_record.nAudioSelect, m_audio.BeginsLike(m_video))
-                   : ReadAudio(m_video, 0, true);
+    return m_audio ? ReadAudio(m_audio, m_record.nAudioSelect, m_audio.BeginsLike(m_video), true)
+                   : ReadAudio(m_video, 0, true, false);
   }
 
-  HRESULT ReadAudio(const MediaSource& source, uint8_t select, bool sameSource) {
+  /// What the host names for the sound must hold some; a video that serves as its own source may
+  /// be silent.
+  HRESULT ReadAudio(const MediaSource& source, uint8_t select, bool sameSource,
+                    bool isAudioSource) {
     MpegFileInfo info;
     RETURN_IF_FAILED(m_analyser.DescribeOptionalAudio(source, &info));
-    if (info.nNumAudio == 0) return S_OK;
+    if (info.nNumAudio == 0) return isAudioSource ? ORV_E_AUDIO_UNUSABLE : S_OK;
     m_desc.ResetAudio(1);
     return m_desc.SetAudio(0, source, info, {.nStreamSelect = select}, sameSource);
   }

@@ -78,11 +78,13 @@ class TitleAudioIntake {
 
  private:
   HRESULT ReadSingle(MediaSource source, const AudioSourceDesc& wish) {
+    // A source that the host names must give the sound that it was named for.
+    const bool named = static_cast<bool>(source);
     if (!source && !(wish.nStreamSelect & ZDVD_AUDIO_NONE)) source = m_video;
     if (!source) return S_OK;
     MpegFileInfo info;
     RETURN_IF_FAILED(m_analyser.DescribeOptionalAudio(source, &info));
-    if (info.nNumAudio == 0) return S_OK;
+    if (info.nNumAudio == 0) return named ? ORV_E_AUDIO_UNUSABLE : S_OK;
     m_desc.ResetAudio(1);
     return m_desc.SetAudio(0, source, info, wish, source.BeginsLike(m_video));
   }
