@@ -38,6 +38,10 @@ HRESULT SourceAnalyser::DescribeOptionalAudio(const MediaSource& source, MpegFil
   return ORV_E_AUDIO_UNUSABLE;
 }
 
+std::string SourceAnalyser::WhyVideoIsUnusable(const MediaSource& source, DiscMode mode) {
+  return UnfitVideoReason(source.Names(), source.Stream(), UsableVideoFlags(mode));
+}
+
 bool IsStandardFrame(const BmpHeader& bitmap) {
   return bitmap.width == 720 && (bitmap.height == 480 || bitmap.height == 576);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "dvd/project/disc_format.h"
 #include "dvd/project/media_source.h"
 #include "menu/image/bmp_header.h"
 #include "orvalt/mpeg_info.h"
@@ -23,6 +25,8 @@ class SourceAnalyser {
   /// For a source whose audio is taken if it has any. One that is missing or not recognised at all
   /// is a failure, as it would otherwise pass for a silent one.
   [[nodiscard]] HRESULT DescribeOptionalAudio(const MediaSource& source, MpegFileInfo* info);
+  /// For a source whose video HasUsableVideo refuses: the rule that it fails, for the log.
+  static std::string WhyVideoIsUnusable(const MediaSource& source, DiscMode mode);
 
  private:
   struct Known {
@@ -35,8 +39,13 @@ class SourceAnalyser {
   std::vector<Known> m_known;
 };
 
-constexpr bool HasUsableVideo(const MpegFileInfo& info) {
-  return (info.nVideoFlags & ZFIT_DVD_ANY) != 0;
+/// Video needs one of these ZMPEG_FITNESS bits. HD DVD also takes what meets its rules alone, such
+/// as film at 1080 lines.
+constexpr uint32_t UsableVideoFlags(DiscMode mode) {
+  return ZFIT_DVD_ANY | (mode == DiscMode::kHdDvd ? uint32_t{ZFIT_HDDVD} : 0);
+}
+constexpr bool HasUsableVideo(const MpegFileInfo& info, DiscMode mode = DiscMode::kDvd) {
+  return (info.nVideoFlags & UsableVideoFlags(mode)) != 0;
 }
 
 /// Whether a bitmap has the size of a DVD-Video frame, or one that only HD DVD has.

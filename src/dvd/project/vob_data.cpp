@@ -111,8 +111,9 @@ class VideoVobIntake {
 
     MpegFileInfo info;
     RETURN_IF_FAILED(m_analyser.Describe(m_vob.videoSource, &info));
-    if (!HasUsableVideo(info)) {
-      g_authLog.Printf("*Error: SetVob video stream is not compatible for authoring\n");
+    if (!HasUsableVideo(info, m_vob.mode)) {
+      g_authLog.Printf("*Error: SetVob video stream is not compatible for authoring (%s)\n",
+                       SourceAnalyser::WhyVideoIsUnusable(m_vob.videoSource, m_vob.mode).c_str());
       if (file) g_authLog.Printf("*Error: SetVob video stream file is %s\n", file);
       return ORV_E_VIDEO_UNUSABLE;
     }

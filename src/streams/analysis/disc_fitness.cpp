@@ -1,5 +1,7 @@
 #include "streams/analysis/disc_fitness.h"
 
+#include "engine/io/format.h"
+
 namespace orvalt {
 namespace {
 
@@ -212,6 +214,38 @@ uint32_t AudioFitness(const MpegAudioInfo& audio) {
 bool IsDvdVideoAudio(ZMPEG_AUDIO_TYPE type) {
   return IsOneOf(type, ZAUDIO_LPCM, ZAUDIO_WAV, ZAUDIO_AIFF, ZAUDIO_MPEG, ZAUDIO_AC3, ZAUDIO_DTS,
                  ZAUDIO_SDDS);
+}
+
+std::string UnfitVideoReason(const VideoDescription& video, uint32_t wanted) {
+  const auto fits = [wanted](const VideoDescription& changed) {
+    return (VideoFitness(changed) & wanted) != 0;
+  };
+  if (video.videoType == ZVIDEO_NONE) {
+    if (video.headerType == ZVIDEO_NONE || video.width == 0 || video.height == 0) {
+      return "coding: no MPEG-1, MPEG-2, H.264 or VC-1 video found";
+    }
+    if (video.headerType == ZVIDEO_H264 || video.headerType == ZVIDEO_VC1) {
+      return "missing HRD: the sequence header has no HRD parameters, so no bit rate";
+    }
+    return "bit rate: the sequence header gives none";
+  }
+  const char* scan = video.progressiveFlag ? "progressive" : "interlaced";
+  const double fps = MilliFramesPerSecond(video.frameRateCode) / 1000.0;
+  VideoDescription changed = video;
+  changed.bitRate = 0;
+  if (fits(changed)) {
+    return Format("bit rate: %u bit/s is too high for %u x %u %s at %.3f fps", video.bitRate,
+                  video.width, video.height, scan, fps);
+  }
+  for (auto code = static_cast<uint8_t>(FrameRate::k23_976);
+       code <= static_cast<uint8_t>(FrameRate::k60); ++code) {
+    changed.frameRateCode = FrameRate{code};
+    if (fits(changed)) {
+      return Format("frame rate: %.3f fps is not one for %u x %u %s", fps, video.width,
+                    video.height, scan);
+    }
+  }
+  return Format("size: %u x %u %s is not one at %.3f fps", video.width, video.height, scan, fps);
 }
 
 uint32_t CdTrackFitness(const CVid_Check& source, uint32_t contentFitness) {

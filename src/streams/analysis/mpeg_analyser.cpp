@@ -102,4 +102,10 @@ HRESULT AnalyseMpegFileByStream(IByteStream* stream, MpegFileInfo* info) {
   return SurveyForBuild(nullptr, stream, info);
 }
 
+std::string UnfitVideoReason(const char* name, IByteStream* stream, uint32_t wanted) {
+  CVid_Check source;
+  if (FAILED(source.Open(name, stream, ZSELECT_VIDEO_SURVEY))) source.Reset();
+  return UnfitVideoReason(static_cast<const VideoDescription&>(source), wanted);
+}
+
 }  // namespace orvalt

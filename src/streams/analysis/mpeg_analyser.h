@@ -2,6 +2,8 @@
 // recognisable gives S_OK and leaves the record zeroed: the caller judges that by its flags.
 #pragma once
 
+#include <string>
+
 #include "orvalt/mpeg_info.h"
 
 namespace orvalt {
@@ -16,5 +18,9 @@ namespace orvalt {
 /// no title is built without a stream that could not be read.
 [[nodiscard]] HRESULT AnalyseMpegFileByName(const char* name, MpegFileInfo* info);
 [[nodiscard]] HRESULT AnalyseMpegFileByStream(IByteStream* stream, MpegFileInfo* info);
+
+/// For the log, when the video flags of a source hold none of `wanted`: the rule that its video
+/// fails. The source is read again, so call it only on the way to a refusal.
+std::string UnfitVideoReason(const char* name, IByteStream* stream, uint32_t wanted);
 
 }  // namespace orvalt

@@ -54,6 +54,7 @@ bool VideoScanner::FindSequenceHeader(CodeTest isSequenceHeader) {
 void VideoScanner::ScanMpegVideo() {
   if (!FindSequenceHeader([](uint8_t code) { return code == start_code::kSequenceHeader; })) return;
   const auto header = MpegSequenceHeader::Parse(m_units.ReadUnit(MpegSequenceHeader::kBytes));
+  m_video.headerType = ZVIDEO_MPEG2;
   m_video.width = header.width;
   m_video.height = header.height;
   m_video.aspectCode = header.aspectCode;
@@ -132,6 +133,7 @@ void VideoScanner::ScanAvc() {
   if (!FindSequenceHeader(isSps)) return;
   AvcSps sps;
   sps.Parse(m_units.ReadUnit());
+  m_video.headerType = ZVIDEO_H264;
   m_video.width = sps.Width();
   m_video.height = sps.Height();
   m_video.progressiveFlag = sps.frameMbsOnly;
@@ -151,6 +153,7 @@ void VideoScanner::ScanVc1() {
   if (!FindSequenceHeader(isHeader)) return;
   Vc1SequenceHeader header;
   header.Parse(m_units.ReadUnit());
+  m_video.headerType = ZVIDEO_VC1;
   m_video.width = header.Width();
   m_video.height = header.Height();
   m_video.progressiveFlag = !header.interlace;

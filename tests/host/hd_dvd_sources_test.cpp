@@ -1,0 +1,94 @@
+// HD DVD from the sources that users bring: H.264 as libx264 makes it at its usual settings, with
+// AC-3 and E-AC-3.
+#include <gmock/gmock.h>
+
+#include "support/evob_plan.h"
+#include "support/fake_host.h"
+#include "support/media.h"
+#include "support/vob_checker.h"
+#include "support/vob_project.h"
+
+namespace orvalt::test {
+namespace {
+
+using testing::HasSubstr;
+
+/// The pictures of HD DVD, each as libx264 codes it.
+enum class Shape { kFilm1080p, kTv1080i, kTv720p };
+
+struct Encoding {
+  bool pyramid = true;  // the encoder's default
+  std::string options;  // more of -x264-params
+  std::string rates = "-b:v 8M -maxrate 24M -bufsize 20M";
+};
+
+/// One second of H.264 at level 4.1 with HRD parameters and access unit delimiters.
+std::string HdVideo(Shape shape, const Encoding& encoding = {}) {
+  const char* const pictures[] = {"s=1920x1080:r=24000/1001", "s=1920x1080:r=30000/1001",
+                                  "s=1280x720:r=60000/1001"};
+  std::string params = "keyint=24:b-pyramid=";
+  params += encoding.pyramid ? "normal" : "none";
+  if (shape == Shape::kTv1080i) params += ":interlaced=1:tff=1";
+  if (!encoding.options.empty()) params += ":" + encoding.options;
+  return MakeMedia("hd.h264",
+                   "-f lavfi -i testsrc2=" + std::string(pictures[static_cast<int>(shape)]) +
+                       ":d=1 -c:v libx264 -preset veryfast -pix_fmt yuv420p -level 4.1 " +
+                       encoding.rates + " -x264-params " + params);
+}
+
+constexpr const char* kWithHrd = "nal-hrd=vbr:aud=1";
+
+TEST(HdDvdSources, FilmAt1080LinesIsTakenByBothModels) {
+  for (const Encoding& encoding :
+       {Encoding{.options = kWithHrd}, Encoding{.pyramid = false, .options = kWithHrd},
+        Encoding{.options = std::string(kWithHrd) + ":keyint=48"},
+        Encoding{.options = std::string(kWithHrd) + ":open-gop=1"}}) {
+    const std::string film = HdVideo(Shape::kFilm1080p, encoding);
+    VobProject standard(ZDVDEX_MODE_HD_DVD);
+    EXPECT_OK(standard.SetTitleVob(1, 1, {.video = film, .audio = {Tone("ac3", 1)}}))
+        << encoding.options;
+    VobProject advanced(ZDVDEX_MODE_HD_DVD);
+    EXPECT_OK(AddEvob(*advanced.Author(), "FILM", {film, {Tone("ac3", 1)}})) << encoding.options;
+  }
+  // DVD-Video has no H.264.
+  const LogCapture log;
+  VobProject dvd;
+  EXPECT_EQ(dvd.SetTitleVob(1, 1, {.video = HdVideo(Shape::kFilm1080p, {.options = kWithHrd})}),
+            ORV_E_VIDEO_UNUSABLE);
+  EXPECT_THAT(log.Text(),
+              HasSubstr("*Error: SetVob video stream is not compatible for authoring (frame rate: "
+                        "23.976 fps is not one for 1920 x 1080 progressive)\n"));
+}
+
+TEST(HdDvdSources, RefusedVideoIsLoggedWithTheRuleThatItFails) {
+  const struct {
+    std::string video;
+    const char* reason;
+  } cases[] = {
+      {HdVideo(Shape::kTv720p), "(missing HRD: "},
+      {HdVideo(Shape::kFilm1080p,
+               {.options = kWithHrd, .rates = "-b:v 50M -maxrate 50M -bufsize 50M"}),
+       "(bit rate: 50000000 bit/s is too high for 1920 x 1080 progressive at 23.976 fps)"},
+      {MakeMedia("small.h264",
+                 "-f lavfi -i testsrc2=s=960x540:r=24000/1001:d=1 -c:v libx264 "
+                 "-preset veryfast -pix_fmt yuv420p -level 4.1 -b:v 4M -maxrate 20M "
+                 "-bufsize 20M -x264-params nal-hrd=vbr:aud=1"),
+       "(size: 960 x 540 progressive is not one at 23.976 fps)"},
+      {Tone("ac3", 1), "(coding: "},
+  };
+  for (const auto& [video, reason] : cases) {
+    const LogCapture log;
+    VobProject advanced(ZDVDEX_MODE_HD_DVD);
+    EXPECT_EQ(AddEvob(*advanced.Author(), "REFUSED", {video, {Tone("ac3", 1)}}),
+              ORV_E_VIDEO_UNUSABLE)
+        << reason;
+    EXPECT_THAT(log.Text(),
+                HasSubstr(std::string("*Error: SetVob video stream is not compatible for "
+                                      "authoring ") +
+                          reason))
+        << reason;
+  }
+}
+
+}  // namespace
+}  // namespace orvalt::test
