@@ -90,5 +90,29 @@ TEST(HdDvdSources, RefusedVideoIsLoggedWithTheRuleThatItFails) {
   }
 }
 
+// E-AC-3 at 640 kbit/s has frames of 2,560 bytes, which leave packets in which none begins. DTS at
+// its top rate has frames of 2,013 bytes, each of which fills a pack.
+TEST(HdDvdSources, OnlyAudioPacketsInWhichAFrameBeginsAreStamped) {
+  const std::string eac3 = Tone("eac3", 1, "-ac 6 -b:a 640k");
+  const std::string dts = Tone("dts", 1);
+  VobProject project(ZDVDEX_MODE_HD_DVD);
+  ASSERT_OK(AddEvob(*project.Author(), "LONG",
+                    {HdVideo(Shape::kTv720p, {.options = kWithHrd}), {eac3, dts}}));
+  ASSERT_OK(project.Build());
+  const VobSet evo(project.DiscFolder() + "LONG.EVO");
+  size_t unbegun = 0;
+  for (const StreamKey key : {StreamKey{kDdPlusKey}, StreamKey{kDtsKey + 1}}) {
+    ASSERT_FALSE(evo.PacksOf(key).empty());
+    for (const VobPack& pack : evo.PacksOf(key)) {
+      const bool begins = NumberAt(pack.subStreamHeader, 2, 2) != 0;  // the first frame's pointer
+      unbegun += begins ? 0 : 1;
+      EXPECT_EQ(pack.pts.has_value(), begins) << std::hex << key << " at SCR " << pack.scr;
+    }
+  }
+  EXPECT_GT(unbegun, 0U);
+  EXPECT_EQ(evo.Faults(), "");
+  EXPECT_EQ(DecodeErrors(project.DiscFolder() + "LONG.EVO"), "");
+}
+
 }  // namespace
 }  // namespace orvalt::test

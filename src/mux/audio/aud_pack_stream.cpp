@@ -71,9 +71,17 @@ HRESULT CAudPackStream::BuildPack(PackSpan pack, AudioPackFlags* flags) {
   // The size of the headers depends on how much audio there is, so that is gathered first.
   std::array<uint8_t, kSectorBytes> audio;
   Payload payload;
-  RETURN_IF_FAILED(Gather(std::span(audio).first(room), &payload, flags));
+  RETURN_IF_FAILED(Gather(std::span(audio).first(room), &payload, flags, true));
   if (payload.bytes == 0) return S_FALSE;
-  if (payload.frames == 0 && payload.bytes < room) header.pts.reset();
+  if (payload.frames == 0) {
+    // ISO/IEC 13818-1 stamps only a packet in which an access unit begins. The room of the stamp
+    // takes more of the frame that runs through the packet, but no new frame, which would need it.
+    header.pts.reset();
+    header.dts.reset();
+    const size_t wider = std::min(writer.PayloadRoom(header) - m_packing.subStreamHeaderBytes,
+                                  m_packing.maxPayloadBytes);
+    RETURN_IF_FAILED(Gather(std::span(audio).first(wider), &payload, flags, false));
+  }
 
   FieldWriter out(writer.WriteLastPacket(header, m_packing.subStreamHeaderBytes + payload.bytes));
   WriteSubStreamHeader(out, payload);
@@ -109,12 +117,13 @@ PesHeader CAudPackStream::NextPesHeader() const {
   return header;
 }
 
-HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags) {
+HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags,
+                               bool mayBeginFrames) {
   while (payload->bytes < room.size() && !flags->stop) {
     const std::span<uint8_t> free = room.subspan(payload->bytes);
     const bool begins = m_unpacked.empty();
     if (begins) {
-      if (!MayBeginFrame(*payload, free.size())) break;
+      if (!mayBeginFrames || !MayBeginFrame(*payload, free.size())) break;
       if (const HRESULT result = NextFrame(); result != S_OK) return result;
       if (payload->frames++ == 0) payload->firstFrameOffset = payload->bytes;
       m_unpacked = m_frame;

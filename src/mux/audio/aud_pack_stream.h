@@ -121,7 +121,9 @@ class CAudPackStream {
   [[nodiscard]] HRESULT ReadTimedFrame();
   [[nodiscard]] HRESULT GetSourcePts(uint32_t* pts);
   void FollowSourcePts(uint32_t sourcePts);
-  [[nodiscard]] HRESULT Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags);
+  /// Fills `room` after the `payload` gathered so far.
+  [[nodiscard]] HRESULT Gather(std::span<uint8_t> room, Payload* payload, AudioPackFlags* flags,
+                               bool mayBeginFrames);
   bool MayBeginFrame(const Payload& payload, size_t roomBytes) const;
   bool HoldsSyncFrame(const Payload& payload) const;
   void AdvanceOneFrame();
