@@ -7,6 +7,7 @@
 #include "dvd/binder/vob_model_pgc.h"
 #include "dvd/ifo/address_tables.h"
 #include "dvd/ifo/hd_time_map.h"
+#include "dvd/project/check/project_check.h"
 #include "engine/log/auth_log.h"
 #include "menu/still/photo_set_sequence.h"
 #include "menu/still/still_picture.h"
@@ -155,25 +156,40 @@ HRESULT CVobBinder::OfferToAdvancedContent(size_t first) {
 }
 
 void CVobBinder::LinkButtonsToCutCells() {
+  // A cell's new number depends only on the cells before it in its PGC, so each link takes it from
+  // any PGC that has that cell. PGCs that play one VOB may still disagree, and its buttons can
+  // follow only one of them: the first.
+  VobRecordList& vobs = m_file.Vobs();
+  std::vector<bool> warned(vobs.size());
   const auto link = [&](const CPgcData& pgc) {
     std::vector<PgcCellInfo> cells;
     cells.reserve(pgc.cells.size());
     for (const PgcCell& cell : pgc.cells) {
       cells.push_back({.vobId = cell.vobNumber, .cellId = cell.vobCellNumber});
     }
-    const std::vector<uint32_t> firstPieces = FirstPieceNumbers(m_file.Vobs(), cells);
-    uint32_t uncut = 0;
-    if (std::ranges::all_of(firstPieces, [&](uint32_t number) { return number == ++uncut; })) {
-      return;
-    }
-    // A VOB that several PGCs play takes the numbers of the first.
+    const std::vector<uint32_t> firstPieces = FirstPieceNumbers(vobs, cells);
+    if (firstPieces.empty()) return;  // a cell that names no described cell
     for (const PgcCellInfo& cell : cells) {
-      std::vector<uint32_t>& links = m_file.Vobs()[cell.vobId - 1].buttonCellLinks;
-      if (links.empty()) links = firstPieces;
+      const size_t vob = cell.vobId - 1;
+      std::vector<uint32_t>& links = vobs[vob].buttonCellLinks;
+      for (size_t k = 0; k < firstPieces.size(); ++k) {
+        if (k == links.size()) links.push_back(firstPieces[k]);
+        if (links[k] == firstPieces[k] || warned[vob]) continue;
+        warned[vob] = true;
+        g_authLog.Printf(
+            "*Warning: %s VOB#%zu is played by PGCs that number its cells differently once the "
+            "layer break has cut them; a button's LinkCN %zu leads to cell %u\n",
+            DomainLabel(m_id).c_str(), vob + 1, k + 1, links[k]);
+      }
     }
   };
   std::ranges::for_each(m_domain.pgcs, link);
   for (const CLangUnit& unit : m_domain.units) std::ranges::for_each(unit.pgcs, link);
+  for (VobRecord& vob : vobs) {
+    uint32_t uncut = 0;
+    const auto leadsWhereItSays = [&](uint32_t number) { return number == ++uncut; };
+    if (std::ranges::all_of(vob.buttonCellLinks, leadsWhereItSays)) vob.buttonCellLinks.clear();
+  }
 }
 
 void CVobBinder::PlaceLayerBreak() {

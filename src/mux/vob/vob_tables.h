@@ -134,7 +134,7 @@ struct VobRecord : VobSummary {
   uint32_t angleCount = 0;  // 0 outside an angle block
   uint32_t angleIndex = 0;  // the block's first angle id is angleId - angleIndex
   std::vector<VobCellRecord> cells;
-  /// A button's LinkCN to cell k of the PGC that plays this VOB leads to cell entry k - 1 once the
+  /// A button's LinkCN to cell k of a PGC that plays this VOB leads to cell entry k - 1 once the
   /// layer break has cut cells; empty when it leads where it says.
   std::vector<uint32_t> buttonCellLinks;
 };
