@@ -588,10 +588,12 @@ TEST(DvdDisc, WidePhotosAreWideInTheirStreamToo) {
             "16:9\n");
 }
 
-TEST(DvdDisc, AButtonSetThatStartsBeforeItsPredecessorIsRetiredIsShown) {
+TEST(DvdDisc, EachVobuShowsTheButtonSetOfItsTime) {
   const ZDVD_BUTTON one[] = {ColumnButton(1, 1, JumpTitle(1))};
   const ZDVD_BUTTON two[] = {ColumnButton(1, 2, JumpTitle(1)), ColumnButton(2, 2, JumpTitle(1))};
-  ZDVDEX_BUTTON_GROUP groups[] = {{.pButtons = one}, {.pButtons = two}};
+  const ZDVD_BUTTON three[] = {ColumnButton(1, 3, JumpTitle(1)), ColumnButton(2, 3, JumpTitle(1)),
+                               ColumnButton(3, 3, JumpTitle(1))};
+  ZDVDEX_BUTTON_GROUP groups[] = {{.pButtons = one}, {.pButtons = two}, {.pButtons = three}};
   ZDVDEX_BUTTON_COLORS colours = {.selection = {{0, 0}, {2, 15}}, .action = {{0, 0}, {2, 8}}};
   const auto buttonSet = [&](uint32_t start, uint32_t end, uint8_t count) {
     return ZDVDEX_HLI{.nStartFrame = start,
@@ -603,23 +605,41 @@ TEST(DvdDisc, AButtonSetThatStartsBeforeItsPredecessorIsRetiredIsShown) {
                       .pColors = &colours,
                       .pGroups = &groups[count - 1]};
   };
-  FakeSubPicStream shapes({{2, 2, {1, 1, 1, 1}, {.nLeft = 100, .nTop = 100}}});
-  VobProject project;
-  // The VOBUs hold 15 frames: the first set is retired in the third, after the second has begun.
-  ASSERT_OK(project.SetVob(ZDVDEX_DOMAIN_VMGM, 0, 1,
-                           {.video = DvdVideo(Tv::kNtsc),
-                            .subpictures = {{.pISubPicStream = &shapes}},
-                            .hlis = {buttonSet(0, 30, 1), buttonSet(25, ZDVDEX_HLI_NO_END, 2)}}));
-  ASSERT_OK(
-      project.SetMenuPgc(0, 1, ZDVDEX_MENU_TITLE,
-                         {.cells = CellsOfVob(1), .subpictures = {{}}, .post = {LinkPgc(1)}}));
-  ASSERT_OK(project.SetTitleVob(1, 1, {DvdVideo(Tv::kNtsc)}));
-  ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
-  ASSERT_OK(project.SetFirstPlay(JumpTitleMenu()));
-  BuildSoundDisc(project);
-  ExpectToPlay(project,
-               "vmgm cell 1 vob 1\nbuttons 1, selected 1\n> until-buttons\n> vobus=3\n"
-               "buttons 2, selected 1\n");
+  // The VOBUs hold 15 frames.
+  const struct {
+    const char* name;
+    std::vector<ZDVDEX_HLI> sets;
+    int vobus;  // that play after the first, the last showing `buttons` or having shown them
+    int buttons;
+  } kCases[] = {
+      {"one that starts before its predecessor is retired follows it at once",
+       {buttonSet(0, 30, 1), buttonSet(25, ZDVDEX_HLI_NO_END, 2)},
+       3,
+       2},
+      {"one that has ended before the VOBU that would show it is left out",
+       {buttonSet(0, 100, 1), buttonSet(50, 60, 2), buttonSet(100, ZDVDEX_HLI_NO_END, 3)},
+       6,
+       3},
+  };
+  for (const auto& [name, sets, vobus, buttons] : kCases) {
+    SCOPED_TRACE(name);
+    FakeSubPicStream shapes({{2, 2, {1, 1, 1, 1}, {.nLeft = 100, .nTop = 100}}});
+    VobProject project;
+    ASSERT_OK(project.SetVob(ZDVDEX_DOMAIN_VMGM, 0, 1,
+                             {.video = DvdVideo(Tv::kNtsc, 4),
+                              .subpictures = {{.pISubPicStream = &shapes}},
+                              .hlis = sets}));
+    ASSERT_OK(
+        project.SetMenuPgc(0, 1, ZDVDEX_MENU_TITLE,
+                           {.cells = CellsOfVob(1), .subpictures = {{}}, .post = {LinkPgc(1)}}));
+    ASSERT_OK(project.SetTitleVob(1, 1, {DvdVideo(Tv::kNtsc)}));
+    ASSERT_OK(project.AddTitle(1, 1, {.cells = CellsOfVob(1)}));
+    ASSERT_OK(project.SetFirstPlay(JumpTitleMenu()));
+    BuildSoundDisc(project);
+    ExpectToPlay(project, "vmgm cell 1 vob 1\nbuttons 1, selected 1\n> until-buttons\n> vobus=" +
+                              std::to_string(vobus) + "\nbuttons " + std::to_string(buttons) +
+                              ", selected 1\n");
+  }
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(HighlightTest, RepeatsASetInTheVobusThatItOutlasts) {
     std::vector<int> statuses;
     DvdHli hli;
     for (uint32_t frame = 0; frame < 70; frame += 10) {
-      const bool found = schedule.GetHli((frame + 10) * 3600, 90'000, &hli);
+      const bool found = schedule.GetHli(frame * 3600, (frame + 10) * 3600, 90'000, &hli);
       statuses.push_back(found ? hli[kDvdHliStatusOffset] : 0);
     }
     EXPECT_EQ(statuses, (std::vector{0, 1, 2, 2, 1, 2, 2})) << secondStart;

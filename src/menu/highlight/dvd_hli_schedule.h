@@ -8,7 +8,8 @@ namespace orvalt {
 
 /// Tells which button set each VOBU of a DVD-Video VOB carries: a set is new in the first VOBU that
 /// ends at or after its start, and is repeated in those that it outlasts. A set that starts before
-/// its predecessor has been retired follows it at once. Times are in 90 kHz ticks.
+/// its predecessor has been retired follows it at once, unless it has ended before that VOBU
+/// begins. Times are in 90 kHz ticks.
 class DvdHliSchedule {
  public:
   DvdHliSchedule() = default;
@@ -16,8 +17,8 @@ class DvdHliSchedule {
   DvdHliSchedule(std::span<const HliData> sets, uint32_t basePts, uint32_t ticksPerFrame)
       : m_sets(sets), m_basePts(basePts), m_ticksPerFrame(ticksPerFrame) {}
 
-  /// Is asked for every VOBU in turn, with its end time less `ptsOrigin`.
-  bool GetHli(uint32_t vobuEnd, uint32_t ptsOrigin, DvdHli* hli);
+  /// Is asked for every VOBU in turn, with its start and end times less `ptsOrigin`.
+  bool GetHli(uint32_t vobuStart, uint32_t vobuEnd, uint32_t ptsOrigin, DvdHli* hli);
 
  private:
   std::span<const HliData> m_sets;  // from the current one on

@@ -30,8 +30,8 @@ HRESULT CSubpicProviderSource::Init(ISubPicStream& provider, uint32_t startPts,
   return NextUnit();
 }
 
-bool CSubpicProviderSource::GetHli(uint32_t /*vobuStart*/, uint32_t vobuEnd, DvdHli* hli) {
-  return m_buttons.GetHli(vobuEnd, m_writer.PtsOrigin(), hli);
+bool CSubpicProviderSource::GetHli(uint32_t vobuStart, uint32_t vobuEnd, DvdHli* hli) {
+  return m_buttons.GetHli(vobuStart, vobuEnd, m_writer.PtsOrigin(), hli);
 }
 
 HRESULT CSubpicProviderSource::MakeUnit(std::span<const uint8_t>* unit) {
