@@ -300,27 +300,46 @@ TEST(DvdDisc, ReportsItsStagesAndStopsWhenCancelled) {
 }
 
 TEST(DvdDisc, FilmThatEndsOnAStillCanBeSearchedByTime) {
-  VobProject project;
-  ASSERT_OK(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc)}));
-  VobPlan image = {.video = SmoothBmp(720, 480)};
-  const ZDVDEX_STILL_VOB still = image.StillRecord(0, 5);
-  ASSERT_OK(project->SetStillVob(ZDVDEX_DOMAIN_VTS_TT, 1, 2, &still));
-  PgcPlan film = {.cells = CellsOfVob(1)};
-  film.cells.push_back(CellsOfVob(2).front());
-  ASSERT_OK(project.AddTitle(1, 1, film));
-  BuildSoundDisc(project);
+  const struct {
+    size_t pictures;  // of 5 s each, after 2 s of film
+    uint32_t unitSeconds;
+    uint32_t entries;
+    uint32_t entriesInStill;
+  } kCases[] = {
+      // The one picture has no entry of its own, and leaves the unit to the film: a second each.
+      {1, 1, 7, 5},
+      // Its unit holds for the whole PGC, so that an entry falls on the second picture.
+      {2, 5, 2, 2},
+  };
+  for (const auto& [pictures, unitSeconds, entries, entriesInStill] : kCases) {
+    SCOPED_TRACE(pictures);
+    FakePhotoSet photos(std::vector(pictures, FakePhotoSet::Photo{.seconds = 5}));
+    VobProject project;
+    ASSERT_OK(project.SetTitleVob(1, 1, {.video = DvdVideo(Tv::kNtsc)}));
+    VobPlan plan;
+    const ZDVDEX_PHOTOSET_VOB slides = plan.PhotoSetRecord(&photos);
+    ASSERT_OK(project->SetPhotoSetVob(ZDVDEX_DOMAIN_VTS_TT, 1, 2, &slides));
+    PgcPlan film = {.cells = CellsOfVob(1)};
+    film.cells.push_back(CellsOfVob(2).front());
+    ASSERT_OK(project.AddTitle(1, 1, film));
+    BuildSoundDisc(project);
 
-  // The still's unit of 5 s holds for the whole PGC; its one entry falls in the still.
-  const Bytes vtsi = LoadBytes(project.DiscFolder() + "VTS_01_0.IFO");
-  const ByteView maps = TableOf(vtsi, 0xD4);
-  const ByteView map = maps.subspan(NumberAt(maps, 8));
-  EXPECT_EQ(NumberAt(map, 0), 0x0500'0001U);
-  const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
-  const auto entry = std::ranges::find(set.Vobus(), NumberAt(map, 4) & ~(1U << 31), &Vobu::sector);
-  ASSERT_NE(entry, set.Vobus().end());
-  EXPECT_EQ(entry->vobId, 2U);
-  EXPECT_EQ(NumberAt(map, 4) >> 31, 1U) << "the last entry";
-  EXPECT_EQ(NumberAt(TitlePgc(vtsi, 1), 8) & 1, 0U) << "time search is allowed";
+    const Bytes vtsi = LoadBytes(project.DiscFolder() + "VTS_01_0.IFO");
+    const ByteView maps = TableOf(vtsi, 0xD4);
+    const ByteView map = maps.subspan(NumberAt(maps, 8));
+    EXPECT_EQ(NumberAt(map, 0), unitSeconds << 24 | entries);
+    const VobSet set(project.DiscFolder() + "VTS_01_1.VOB");
+    uint32_t inStill = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+      const uint32_t sector = NumberAt(map, 4 + 4 * i) & ~(1U << 31);
+      const auto vobu = std::ranges::find(set.Vobus(), sector, &Vobu::sector);
+      ASSERT_NE(vobu, set.Vobus().end()) << i;
+      inStill += vobu->vobId == 2;
+    }
+    EXPECT_EQ(inStill, entriesInStill);
+    EXPECT_EQ(NumberAt(map, 4 * entries) >> 31, 1U) << "the last entry";
+    EXPECT_EQ(NumberAt(TitlePgc(vtsi, 1), 8) & 1, 0U) << "time search is allowed";
+  }
 }
 
 TEST(DvdDisc, PgcTakesNoMoreCommandsThanAPlayerReads) {

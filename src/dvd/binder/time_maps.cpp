@@ -1,5 +1,7 @@
 #include "dvd/binder/time_maps.h"
 
+#include <algorithm>
+
 #include "dvd/binder/pgc_cells.h"
 
 namespace orvalt {
@@ -42,12 +44,20 @@ uint8_t ShortestUnit(uint32_t seconds) {
   return 0;
 }
 
-/// Still VOBs impose their own unit, so that an entry falls on each picture.
+/// Whether the VOB shows a picture after its first, on which an entry of its own would fall.
+bool HasLaterPicture(const CVobFile& file, const VobRecord& vob) {
+  const auto vobus = std::span(file.Vobus()).subspan(vob.firstVobu, vob.vobuCount);
+  return std::ranges::any_of(vobus.subspan(std::min<size_t>(1, vobus.size())),
+                             &VobuEntry::hasVideo);
+}
+
+/// Still VOBs impose their own unit, so that an entry falls on each picture. A single picture has
+/// no entry of its own to place, and leaves the unit to the rest of the PGC.
 uint8_t UnitOf(const CVobFile& file, std::span<const PgcCellInfo> cells, uint32_t rate) {
   std::optional<uint32_t> stillUnit;
   for (const PgcCellInfo& cell : cells) {
     const VobRecord& vob = file.Vobs()[cell.vobId - 1];
-    if (!vob.still || !CountsTowardsDuration(cell)) continue;
+    if (!vob.still || !CountsTowardsDuration(cell) || !HasLaterPicture(file, vob)) continue;
     if (stillUnit && *stillUnit != vob.timeMapUnitSeconds) return 0;
     stillUnit = vob.timeMapUnitSeconds;
   }
@@ -61,8 +71,6 @@ uint8_t UnitOf(const CVobFile& file, std::span<const PgcCellInfo> cells, uint32_
 uint8_t StillTimeMapUnit(const VobRecord& vob, std::optional<uint32_t> pictureFrames) {
   if (!HasCommonDuration(pictureFrames)) return 1;
   const uint32_t seconds = *pictureFrames / TableFrameRate(vob.standard);
-  // A single picture has no entries of its own, but its unit still holds for the PGC that plays
-  // it after other VOBs.
   return seconds > UINT8_MAX ? 0 : seconds;
 }
 
