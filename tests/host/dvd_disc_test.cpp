@@ -16,6 +16,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr uint32_t kEccSectors = 16;
+constexpr size_t kSector = 2048;
 
 /// Builds, and gives libdvdread's summary of a disc in which neither judge finds a fault.
 std::string BuildSoundDisc(VobProject& project) {
@@ -262,6 +263,27 @@ TEST(DvdDisc, FfmpegGivesBackTheSourcesAndDrawsTheButtons) {
   };
   for (const int y : {120, 220, 320}) EXPECT_LT(distanceAt(200, y, RichDisc::kButtonColour), 30);
   EXPECT_LT(distanceAt(180, 160, {64, 85, 70}), 30) << "the picture shows between the buttons";
+}
+
+TEST(DvdDisc, GenisoimageImagesTheFolderForThePlayers) {
+  RichDisc disc(Tv::kNtsc);
+  const std::string summary = BuildSoundDisc(disc.project);
+  // Each IFO is padded to a whole ECC block, which its own last-sector field must include.
+  for (const char* name : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_02_0.IFO"}) {
+    const Bytes ifo = LoadBytes(disc.project.DiscFolder() + name);
+    EXPECT_EQ(NumberAt(ifo, 0x1C) + 1, ifo.size() / kSector) << name;
+    EXPECT_EQ(ifo.size() % (kEccSectors * kSector), 0U) << name;
+  }
+
+  const TempFolder folder;
+  const std::string image = folder / "disc.iso";
+  const CommandResult made = RunCommand("genisoimage -quiet -dvd-video -o " + Quote(image) + " " +
+                                        Quote(disc.project.Folder().Path()));
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(MustRun("dvd-read " + Quote(image)), summary);
+  const std::string actions = " until-still activate chapter=2 time=1.2 call=root";
+  EXPECT_EQ(MustRun("dvd-play " + Quote(image) + actions),
+            MustRun("dvd-play " + Quote(disc.project.DiscFolder()) + actions));
 }
 
 TEST(DvdDisc, SecondBuildReplacesTheFolderWithTheSameBytes) {

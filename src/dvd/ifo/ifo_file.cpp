@@ -39,7 +39,7 @@ FieldWriter IfoFile::BeginHead(std::string_view identifier, uint32_t vobSectors)
   mat.Text(identifier)
       .Be32(2 * Sectors() + vobSectors - 1)  // last sector of the set
       .Zeros(12)
-      .Be32(m_usedSectors - 1)           // last sector of the information
+      .Be32(Sectors() - 1)               // last sector of the information, the padding included
       .Be16(m_output.hd ? 0x10 : 0x11);  // version
   return mat;
 }
