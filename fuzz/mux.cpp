@@ -42,7 +42,7 @@ HRESULT RunSingleVobJob(IByteStream* video, IByteStream* audio) {
   Must(mux->SetVideoStream(video));
   Must(mux->SetAudioStream(audio));
   const HRESULT result = mux->BuildVob(output.Path(), nullptr);
-  if (result == E_UNEXPECTED || IsExistingFile(output.Path()) != SUCCEEDED(result)) std::abort();
+  if (IsExistingFile(output.Path()) != SUCCEEDED(result)) std::abort();
   return result;
 }
 
@@ -110,13 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto audioBytes = input.Bytes(input.Remaining());
   InputStream audioStream(audioBytes);
   IByteStream* audio = audioBytes.empty() ? nullptr : &audioStream;
+  HRESULT result = S_OK;
   if (choice & kSingleVobJob) {
-    RunSingleVobJob(&video, audio);
+    result = RunSingleVobJob(&video, audio);
   } else if (choice & kCdTrack) {
-    RunCdTrack(choice, videoData, audioBytes);
+    result = RunCdTrack(choice, videoData, audioBytes);
   } else {
-    RunMultiplexer(choice, audioType, &video, audio);
+    result = RunMultiplexer(choice, audioType, &video, audio);
   }
+  static_cast<void>(Succeeds(result));
   return 0;
 }
 

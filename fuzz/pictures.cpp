@@ -12,7 +12,7 @@ void Drain(CSubpicMuxSource& source) {
   std::array<uint8_t, kSectorBytes> pack;
   while (source.GetStartPts() != ZPTS_NONE) {
     const HRESULT result = source.WritePack(pack);
-    if (FAILED(result)) return;
+    if (!Succeeds(result)) return;
     if (result == S_FALSE) source.Advance(0);
   }
 }
@@ -22,20 +22,20 @@ void CodeImageFile(const char* name, uint8_t options, std::span<const uint8_t> c
   const SubpicFormat format = {.hd = options % 3 != 0, .mode = kModes[options % 3]};
   const ScratchFile file(name, content);
   std::unique_ptr<CImage> image;
-  (void)CreateImage(file.Path(), &image);
+  static_cast<void>(Succeeds(CreateImage(file.Path(), &image)));
 
   ComPtr<ISubPicStream> provider;
-  Must(CreateSingleSubPicStream(format, file.Path(), {}, true, provider.Put()));
+  if (!Succeeds(CreateSingleSubPicStream(format, file.Path(), {}, true, provider.Put()))) return;
   CSubpicMuxSource source(options % 2 == 0);
-  if (SUCCEEDED(source.InitFromProvider(*provider, 0, format, 0))) Drain(source);
+  if (Succeeds(source.InitFromProvider(*provider, 0, format, 0))) Drain(source);
 }
 
 void ReadSubpictures(IByteStream& stream) {
   CSubpicMuxSource subtitles, menu;
-  if (SUCCEEDED(subtitles.InitFromFile(nullptr, &stream, ZSELECT_SUBPICTURE, 0, 0, 0))) {
+  if (Succeeds(subtitles.InitFromFile(nullptr, &stream, ZSELECT_SUBPICTURE, 0, 0, 0))) {
     Drain(subtitles);
   }
-  if (SUCCEEDED(menu.InitFromBitmap(nullptr, &stream, 0, false, {}, 0))) Drain(menu);
+  if (Succeeds(menu.InitFromBitmap(nullptr, &stream, 0, false, {}, 0))) Drain(menu);
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kind < 2) {
     CodeImageFile(kind == 0 ? "picture.bmp" : "picture.png", options, content);
   } else if (kind == 2) {
-    (void)CStillPicture().Build(nullptr, &stream, 0, 1, VideoStandard::k25, false, options);
+    static_cast<void>(Succeeds(
+        CStillPicture().Build(nullptr, &stream, 0, 1, VideoStandard::k25, false, options)));
   } else {
     ReadSubpictures(stream);
   }

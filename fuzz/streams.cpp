@@ -13,18 +13,21 @@ void Demultiplex(IByteStream& source, int selector) {
   if (FAILED(api->CreateStream(&source, selector, stream.Put()))) return;
   std::array<uint8_t, 3000> block;
   for (uint32_t read = 1, value = 0; read > 0;) {
-    Must(stream->GetPayloadSize(&value));
-    Must(stream->Read(block.data(), block.size(), &read));
+    if (!Succeeds(stream->GetPayloadSize(&value)) ||
+        !Succeeds(stream->Read(block.data(), block.size(), &read))) {
+      break;
+    }
     Must(stream->GetProgress(&value));
   }
-  Must(stream->Rewind());
+  // Reading again from the start meets the same damage, or none before it.
+  static_cast<void>(Succeeds(stream->Rewind()));
 }
 
 void Run(std::span<const uint8_t> bytes) {
   InputStream source(bytes);
   MpegFileInfo info;
   const auto query = Create<IZmpgInfoQueryEx>(CLSID_ZmpgInfo);
-  Must(query->GetInfoFromStreamEx(&source, 0, &info));
+  if (!Succeeds(query->GetInfoFromStreamEx(&source, 0, &info))) return;
   for (const int selector : {ZSELECT_VIDEO, ZSELECT_AUDIO, ZSELECT_SUBPICTURE}) {
     Demultiplex(source, selector);
   }
@@ -32,8 +35,10 @@ void Run(std::span<const uint8_t> bytes) {
   Demultiplex(source, static_cast<int>(bytes.size() % (ZSELECT_LAST + 1)));
 
   ComPtr<IByteStream> filtered;
-  Must(CreatePulldownStream(&source, filtered.Put()));
-  if (info.nFrameRate == 23976) Must(query->GetInfoFromStreamEx(filtered.Get(), 0, &info));
+  if (!Succeeds(CreatePulldownStream(&source, filtered.Put()))) return;
+  if (info.nFrameRate == 23976) {
+    static_cast<void>(Succeeds(query->GetInfoFromStreamEx(filtered.Get(), 0, &info)));
+  }
 }
 
 }  // namespace

@@ -19,6 +19,21 @@ inline void Must(HRESULT result) {
   if (FAILED(result)) std::abort();
 }
 
+/// Whether a failure can only be a fault of the engine or of the harness, never one of the input.
+inline bool IsEngineFault(HRESULT result) {
+  for (const HRESULT fault : {E_UNEXPECTED, E_POINTER, E_NOINTERFACE, E_NOTIMPL, ORV_E_INTERNAL}) {
+    if (result == fault) return true;
+  }
+  return false;
+}
+
+/// For a step whose input may be bad: true to go on, false for a normal end of the run, which a
+/// failure that the input explains is; a fault of the engine stops the run.
+inline bool Succeeds(HRESULT result) {
+  if (IsEngineFault(result)) std::abort();
+  return SUCCEEDED(result);
+}
+
 template <class Interface>
 ComPtr<Interface> Create(REFCLSID clsid) {
   ComPtr<Interface> object;
