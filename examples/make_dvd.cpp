@@ -1,8 +1,10 @@
 // Authors a DVD-Video folder through the title model (IZdvdAuthor).
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -10,12 +12,15 @@
 
 namespace {
 
-constexpr char kUsage[] = R"(Usage: make-dvd [--audio FILE] [--menu BMP] OUT_DIR VIDEO...
-Writes OUT_DIR/VIDEO_TS with a title for each VIDEO, an MPEG-2 stream fit for DVD-Video.
+constexpr char kUsage[] = R"(Usage: make-dvd [--audio FILE] [--menu BMP] [--force] OUT_DIR VIDEO...
+Writes OUT_DIR/VIDEO_TS with a title for each VIDEO, an MPEG-2 stream fit for DVD-Video. Every
+file in OUT_DIR/VIDEO_TS is deleted first, so make-dvd stops when one is not a disc's
+(VIDEO_TS.* or VTS_*), and names them. Ctrl-C removes the files of the unfinished disc.
   --audio FILE  the sound of every title (AC-3, MP2, DTS or WAV), in place of the video's own
   --menu BMP    a 24-bit picture, 720 x 480 for NTSC titles or 720 x 576 for PAL ones. The disc
                 starts with it and a button for each title; without it the titles play one after
                 the other.
+  --force       delete the other files of OUT_DIR/VIDEO_TS, too
 )";
 
 constexpr DiscNeeds kDvdVideo = {"a DVD-Video", ZFIT_DVD, ZFIT_DVD_TOLERATED | ZFIT_DVD_ACCEPTED,
@@ -165,12 +170,65 @@ class Menu {
   Picture m_mask;
 };
 
-void MakeDvd(Arguments arguments, IZprogressSink* progress) {
+bool IsDiscFile(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  for (char& letter : name) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  }
+  return name.starts_with("VIDEO_TS.") || name.starts_with("VTS_");
+}
+
+using WriteTimes = std::map<std::filesystem::path, std::filesystem::file_time_type>;
+
+/// The files in the folder, and when each was last written.
+WriteTimes FilesIn(const std::filesystem::path& folder) {
+  WriteTimes files;
+  std::error_code error;  // a folder that is not there holds no files
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_directory()) files.emplace(entry.path(), entry.last_write_time());
+  }
+  return files;
+}
+
+/// The engine deletes every file in the folder before it writes the disc.
+void RefuseOtherFiles(const WriteTimes& files, const std::filesystem::path& folder) {
+  std::string others;
+  for (const auto& [path, time] : files) {
+    if (!IsDiscFile(path)) others += "\n  " + path.filename().string();
+  }
+  if (others.empty()) return;
+  throw std::runtime_error("failed to build the disc: " + folder.string() +
+                           " holds files that are not a disc's, which building would delete:" +
+                           others + "\nMove them, or give --force to delete them.");
+}
+
+/// Removes the disc's files that were written since `before` was taken; says whether there were
+/// any.
+bool RemoveNewDiscFiles(const WriteTimes& before, const std::filesystem::path& folder) {
+  bool removed = false;
+  for (const auto& [path, time] : FilesIn(folder)) {
+    const auto old = before.find(path);
+    if (!IsDiscFile(path) || (old != before.end() && old->second == time)) continue;
+    std::error_code error;
+    removed |= std::filesystem::remove(path, error);
+  }
+  return removed;
+}
+
+std::string MakeDvd(Arguments arguments, IZprogressSink* progress) {
   const std::string audio = TakeOption(arguments, "--audio");
   const std::string menuPicture = TakeOption(arguments, "--menu");
+  const bool force = TakeFlag(arguments, "--force");
   RequireOperands(arguments, 2);
   const std::string folder = arguments[0] + "/";
+  const std::filesystem::path videoTs = std::filesystem::path(arguments[0]) / "VIDEO_TS";
   const auto titles = static_cast<uint32_t>(arguments.size() - 1);
+  for (uint32_t number = 1; number <= titles; ++number) {
+    CheckSourceFile(arguments[number], SourceKind::kVideo);
+  }
+  if (!audio.empty()) CheckSourceFile(audio, SourceKind::kAudio);
+  const WriteTimes before = FilesIn(videoTs);
+  if (!force) RefuseOtherFiles(before, videoTs);
 
   std::optional<Menu> menu;  // must outlive the project, which reads its pictures
   if (!menuPicture.empty()) {
@@ -202,8 +260,17 @@ void MakeDvd(Arguments arguments, IZprogressSink* progress) {
   const ZDVD_COMMAND start = JumpToMenu(1);
   Check(author->SetFirstPlayCommands(1, &start), "set the first command");
 
-  std::filesystem::create_directories(folder + "VIDEO_TS");
-  Check(author->Build(folder.c_str(), progress), "build the disc");
+  std::filesystem::create_directories(videoTs);
+  const HRESULT built = author->Build(folder.c_str(), progress);
+  if (built == E_ABORT && Interrupted()) {
+    const bool removed = RemoveNewDiscFiles(before, videoTs);
+    Check(built, "build the disc",
+          removed ? "The unfinished disc's files were removed from " + videoTs.string() + "." : "");
+  }
+  Check(built, "build the disc");
+  return WrittenLine(
+      "a DVD-Video of " + std::to_string(titles) + (titles == 1 ? " title" : " titles"), videoTs,
+      DvdPlayingTime(videoTs));
 }
 
 }  // namespace

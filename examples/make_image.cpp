@@ -26,12 +26,13 @@ void AddHdDvd(const orvalt::ComPtr<IZdvdImage>& image, const std::filesystem::pa
         "read " + objects.string());
 }
 
-void MakeImage(Arguments arguments, IZprogressSink* progress) {
+std::string MakeImage(Arguments arguments, IZprogressSink* progress) {
   const std::string name = TakeOption(arguments, "--name");
   RequireOperands(arguments, 2);
   if (arguments.size() > 2) throw UsageError();
   const std::string& folder = arguments[0];
   const std::string& imagePath = arguments[1];
+  CheckImagePath(imagePath);
 
   const auto image = Create<IZdvdImage>(CLSID_ZdvdVideo);
   Check(image->NewImage(), "start an image");
@@ -43,7 +44,10 @@ void MakeImage(Arguments arguments, IZprogressSink* progress) {
   }
   Check(image->WriteImageFile(isHd ? ZDVD_IMAGE_HD_DVD : ZDVD_IMAGE_RAW, 0, imagePath.c_str(),
                               name.empty() ? "DVD" : name.c_str(), progress),
-        "write " + imagePath);
+        "write " + imagePath, UnfinishedImage());
+  const std::filesystem::path videoTs = std::filesystem::path(folder) / "VIDEO_TS";
+  return isHd ? WrittenLine("an HD DVD image", imagePath)
+              : WrittenLine("a DVD image", imagePath, DvdPlayingTime(videoTs));
 }
 
 }  // namespace

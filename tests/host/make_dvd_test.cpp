@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
 #include "support/command.h"
 #include "support/engine.h"
 #include "support/media.h"
@@ -9,7 +13,31 @@
 namespace orvalt::test {
 namespace {
 
+using testing::AnyOf;
 using testing::HasSubstr;
+using testing::Not;
+
+size_t CountOf(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+/// The playing time of a disc's titles, as libdvdread gives them, as the hosts print it: "0:01:05".
+std::string PlayingTimeOf(const std::string& disc) {
+  const std::string titles = MustRun("dvd-read " + Quote(disc));
+  const std::regex time(R"((\d+):(\d\d):(\d\d)\.(\d\d)/(\d\d))");
+  double seconds = 0;
+  for (std::sregex_iterator match(titles.begin(), titles.end(), time), end; match != end; ++match) {
+    const auto part = [&](int n) { return std::stod((*match)[n].str()); };
+    seconds +=
+        part(1) * 3600 + part(2) * 60 + part(3) + part(4) / (part(5) == 25 ? 25 : 30000 / 1001.0);
+  }
+  const auto whole = static_cast<int>(std::lround(seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+  return text;
+}
 
 /// Two videos that need a title set each.
 std::string MakeDvdCommand(const std::string& options, const std::string& folder) {
@@ -39,12 +67,32 @@ TEST(MakeDvd, MenuHasAButtonForEachTitle) {
       "> until-menu\nvmgm cell 1 vob 1\nbuttons 2, selected 2\n");
 }
 
+TEST(MakeDvd, SaysWhatItWroteAndEveryWarningOnce) {
+  const TempFolder folder;
+  const std::string output =
+      MustRun(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " +
+              Quote(DvdVideo(Tv::kNtsc)) + " " + Quote(DvdVideo(Tv::kPal, 3)));
+  // The engine's own line, whatever its words.
+  EXPECT_EQ(CountOf(output, "*Warning: "), 1U) << output;
+  EXPECT_EQ(CountOf(output, "a disc has one TV system\n"), 1U) << output;
+  const std::string time = PlayingTimeOf(folder / "disc");
+  EXPECT_THAT(time, AnyOf("0:00:05", "0:00:06"));  // the sources' 5 s, rounded
+  EXPECT_THAT(output, HasSubstr("Wrote a DVD-Video of 2 titles in " +
+                                folder / "disc/VIDEO_TS: " + HostSize(folder / "disc/VIDEO_TS") +
+                                ", " + time + " of playing time\n"));
+
+  const std::string image = folder / "disc.iso";
+  const std::string imaged =
+      MustRun(ExampleCommand("make-image") + " " + Quote(folder / "disc") + " " + Quote(image));
+  EXPECT_THAT(imaged, HasSubstr("Wrote a DVD image in " + image + ": " + HostSize(image) + ", " +
+                                time + " of playing time\n"));
+}
+
 TEST(MakeDvd, SaysWhyItFails) {
   const TempFolder folder;
   const auto [status, output] = RunCommand(MakeDvdCommand("--audio missing.ac3", folder / "disc"));
   EXPECT_EQ(status, 1);
-  EXPECT_THAT(output, HasSubstr("missing.ac3"));
-  EXPECT_THAT(output, HasSubstr("ORV_E_OPEN"));
+  EXPECT_THAT(output, HasSubstr("failed to add missing.ac3: it was not found\n"));
   EXPECT_FALSE(Exists(folder / "disc"));
 
   Bytes picture = LoadBytes(SmoothBmp(720, 480));
@@ -72,6 +120,76 @@ TEST(MakeDvd, SaysWhatASourceIsAndWhatTheDiscNeeds) {
                                 "for a DVD-Video"));
   EXPECT_THAT(output, HasSubstr("A DVD-Video needs MPEG-2 video"));
 }
+
+TEST(MakeDvd, SaysWhatIsWrongWithASource) {
+  const TempFolder folder;
+  const std::string h264 =
+      MakeMedia("sd.h264", "-f lavfi -i testsrc=s=352x240:r=30000/1001:d=1 -pix_fmt yuv420p -g 15");
+  Bytes shortVideo = LoadBytes(DvdVideo(Tv::kNtsc));
+  shortVideo.resize(2047);
+  const struct {
+    std::string options, says;
+  } cases[] = {
+      {Quote(folder.Write("short.m2v", shortVideo)),
+       "failed to add " + folder / "short.m2v" + ": it is too short to hold video: 2047 bytes\n"},
+      {Quote(folder / "missing.m2v"),
+       "failed to add " + folder / "missing.m2v" + ": it was not found\n"},
+      {Quote(folder.MakeFolder("clips")), ": it is a folder, not a file\n"},
+      {Quote(h264), h264 + " holds H.264 video, which a DVD-Video does not take\n"},
+      {Quote(
+           MakeMedia("sd-h264.ts", "-f lavfi -i testsrc=s=352x240:r=30000/1001:d=1 -c:v libx264")),
+       "sd-h264.ts holds H.264 video, which a DVD-Video does not take\n"},
+      {"--audio " + Quote(Tone("wav", 2, "-c:a pcm_s24le")) + " " + Quote(DvdVideo(Tv::kNtsc)),
+       ".wav is WAV in the extensible form, which is not taken"},
+  };
+  for (const auto& [options, says] : cases) {
+    const auto [status, output] =
+        RunCommand(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " + options);
+    EXPECT_EQ(status, 1) << options;
+    EXPECT_THAT(output, HasSubstr(says));
+    EXPECT_THAT(output, Not(HasSubstr("holds nothing that the engine knows")));
+  }
+}
+
+TEST(MakeDvd, KeepsFilesThatAreNotADiscsUnlessForced) {
+  const TempFolder folder;
+  const std::string disc = folder / "disc";
+  MustRun(MakeDvdCommand("", disc));
+  MustRun(MakeDvdCommand("", disc));  // a disc's own files are replaced
+  folder.Write("disc/VIDEO_TS/README.txt", "my notes");
+  folder.Write("disc/VIDEO_TS/vts_01_0.ifo.txt", "more notes");
+  const auto [status, output] = RunCommand(MakeDvdCommand("", disc));
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(output, HasSubstr("VIDEO_TS holds files that are not a disc's, which building would "
+                                "delete:\n  README.txt\n"));
+  EXPECT_THAT(output, HasSubstr("give --force"));
+  EXPECT_EQ(LoadText(disc + "/VIDEO_TS/README.txt"), "my notes");
+
+  MustRun(MakeDvdCommand("--force", disc));
+  EXPECT_FALSE(Exists(disc + "/VIDEO_TS/README.txt"));
+  EXPECT_EQ(VobFaults(disc), "");
+  EXPECT_THAT(MustRun(ExampleCommand("make-dvd") + " --help"), HasSubstr("--force"));
+}
+
+#ifndef _WIN32  // Wine turns no signal of a shell into a Ctrl-C
+TEST(MakeDvd, CtrlCRemovesTheUnfinishedDisc) {
+  const TempFolder folder;
+  const std::string disc = folder / "disc";
+  std::string videos;
+  for (int title = 0; title < 60; ++title) videos += " " + Quote(DvdVideo(Tv::kNtsc));
+  // Stopped as soon as its first VOB is begun, the host is sure to take the signal mid-build.
+  const std::string vob = Quote(disc + "/VIDEO_TS/VTS_01_1.VOB");
+  const auto [status, output] =
+      RunCommand(ExampleCommand("make-dvd") + " " + Quote(disc) + videos + " & host=$!\n" +
+                 "while [ ! -e " + vob + " ] && kill -0 $host 2>/dev/null; do :; done\n" +
+                 "kill -STOP $host; kill -INT $host; kill -CONT $host; wait $host");
+  EXPECT_EQ(status, 130) << output;
+  EXPECT_THAT(output, HasSubstr("failed to build the disc: stopped by Ctrl-C\nThe unfinished "
+                                "disc's files were removed from " +
+                                disc + "/VIDEO_TS.\n"));
+  EXPECT_EQ(ListFiles(disc), std::vector<std::string>{});
+}
+#endif
 
 TEST(MakeDvd, RefusesAMenuOfTheOtherTvStandard) {
   const TempFolder folder;

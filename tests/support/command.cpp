@@ -1,6 +1,8 @@
 #include "support/command.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "orvalt/base.h"
@@ -59,6 +61,18 @@ std::string ExampleCommand(const std::string& name) {
 #else
   return Quote(program);
 #endif
+}
+
+std::string HostSize(const std::string& path) {
+  uintmax_t bytes = 0;
+  if (std::filesystem::is_directory(path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path)) bytes += entry.file_size();
+  } else {
+    bytes = std::filesystem::file_size(path);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
 }
 
 std::string Quote(const std::string& word) {

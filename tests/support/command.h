@@ -19,6 +19,8 @@ std::string MustRun(const std::string& command);
 
 /// The start of a command line that runs an example host of this build, such as "make-dvd".
 std::string ExampleCommand(const std::string& name);
+/// The size of a file, or of the files in a folder, as the example hosts print it: "12.3 MB".
+std::string HostSize(const std::string& path);
 
 /// One word of a command line.
 std::string Quote(const std::string& word);
