@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <stdexcept>
+
+#include "support/build_folder.h"
+#include "support/command.h"
 
 namespace orvalt::test {
 namespace {
@@ -97,7 +99,7 @@ testing::AssertionResult CheckRawSector(std::span<const uint8_t> raw, uint32_t s
   return HasZeroSyndromes(words.data()) ? testing::AssertionSuccess() : fault("P or Q parity");
 }
 
-CdImage::CdImage(const std::string& path) : m_bytes(LoadBytes(path)) {
+CdImage::CdImage(const std::string& path) : m_path(path), m_bytes(LoadBytes(path)) {
   const std::string signature = "ZCDXAIMGtrk";
   if (m_bytes.empty() || m_bytes.size() % kRawBytes != 0 ||
       !std::equal(signature.begin(), signature.end(), m_bytes.begin())) {
@@ -157,22 +159,9 @@ std::string CdImage::WriteIso(const TempFolder& folder, const std::string& name)
 }
 
 std::string CdImage::WriteBinAndCue(const TempFolder& folder, const std::string& stem) const {
-  folder.Write(stem + ".bin", std::span(m_bytes).subspan(kRawBytes));
-  std::string cue = "FILE \"" + stem + ".bin\" BINARY\n";
-  const auto addIndex = [&](int index, uint32_t sector) {
-    char line[64];
-    std::snprintf(line, sizeof line, "    INDEX %02d %02u:%02u:%02u\n", index, sector / 4500,
-                  sector / 75 % 60, sector % 75);
-    cue += line;
-  };
-  int track = 0;
-  for (const uint32_t start : m_trackStarts) {
-    ++track;
-    cue += (track < 10 ? "  TRACK 0" : "  TRACK ") + std::to_string(track) + " MODE2/2352\n";
-    if (track > 1) addIndex(0, start - 150);  // two seconds of pre-gap
-    addIndex(1, start);
-  }
-  return folder.Write(stem + ".cue", cue);
+  MustRun(Quote(SourceFolder() + "scripts/cd-bin-cue") + " " + Quote(m_path) + " " +
+          Quote(folder / stem));
+  return folder / (stem + ".cue");
 }
 
 }  // namespace orvalt::test

@@ -31,10 +31,12 @@ class CdImage {
 
   /// The first 2048 data bytes of each sector, for readers of ISO 9660. Gives the file's path.
   std::string WriteIso(const TempFolder& folder, const std::string& name = "cd.iso") const;
-  /// "<stem>.bin" and "<stem>.cue", for readers of raw images. Gives the cue sheet's path.
+  /// "<stem>.bin" and "<stem>.cue", for readers of raw images, as scripts/cd-bin-cue makes them for
+  /// users. Gives the cue sheet's path.
   std::string WriteBinAndCue(const TempFolder& folder, const std::string& stem = "cd") const;
 
  private:
+  std::string m_path;
   Bytes m_bytes;
   std::vector<uint32_t> m_trackStarts;
   uint32_t m_leadOut = 0;
