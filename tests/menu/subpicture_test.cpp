@@ -83,8 +83,17 @@ TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
   } kCases[] = {
       {"inside the screen", 650, 120, 33, 100},
       {"across its right edge, of which 60 columns show", 100, 40, 660, 200},
+      {"across its left edge, of which 80 columns show", 100, 40, -20, 200},
+      {"across its top, of which the lines from 2 on show", 64, 40, 100, -10},
+      {"at line 1, of which the lines from 2 on show", 64, 40, 100, 1},
+      {"across its bottom edge, of which 20 lines show", 64, 40, 100, 460},
       {"at an odd line, which is shown from the even one above", 64, 40, 100, 301},
+      {"wholly left of the screen", 100, 40, -200, 200},
+      {"wholly right of it", 100, 40, 800, 200},
+      {"wholly above line 2", 64, 12, 100, -10},
   };
+  constexpr int kWidth = 720;
+  constexpr int kHeight = 480;
   std::string palette = "000000,100000,200000,300000,400000";
   for (int i = 5; i < 16; ++i) palette += ",ffffff";
   for (const auto& [name, width, height, x, y] : kCases) {
@@ -98,20 +107,27 @@ TEST(SubpictureTest, ADecoderShowsTheSamePixelsInTheSamePlace) {
     const TempFolder folder;
     const std::string path = folder.Write("sub.vob", NextPacks(source));
 
-    // ffmpeg begins with a frame of the empty screen.
-    const Bytes red = Extract(path,
-                              "-filter_complex '[0:s]format=gbrp,extractplanes=r' "
-                              "-fps_mode passthrough -frames:v 2 -f rawvideo",
-                              "-f mpeg -canvas_size 720x480 -palette " + palette);
-    Bytes expected(2 * 720 * 480);
-    const uint32_t top = y / 2 * 2;
+    // ffmpeg begins with a frame of the empty screen. Each frame is its red plane above its alpha.
+    const Bytes frames = Extract(path,
+                                 "-filter_complex '[0:s]format=gbrap,extractplanes=r+a[r][a];"
+                                 "[r][a]vstack' -fps_mode passthrough -frames:v 2 -f rawvideo",
+                                 "-f mpeg -canvas_size 720x480 -palette " + palette);
+    Bytes expected(2 * 2 * kWidth * kHeight);
+    const auto plane = [&](int index) { return &expected[(2 + index) * kWidth * kHeight]; };
+    // A bitmap on the screen begins at an even line, and no line above line 2 shows.
+    const int32_t top = y >= 2 ? y / 2 * 2 : y;
+    bool shown = false;
     for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-      const size_t column = x + i % width;
-      if (column < 720) {
-        expected[(480 + top + i / width) * 720 + column] = 0x10 * (1 + bitmap.pixels[i]);
-      }
+      const int64_t column = x + static_cast<int64_t>(i % width);
+      const int64_t line = top + static_cast<int64_t>(i / width);
+      if (column < 0 || column >= kWidth || line < 2 || line >= kHeight) continue;
+      plane(0)[line * kWidth + column] = 0x10 * (1 + bitmap.pixels[i]);
+      plane(1)[line * kWidth + column] = 0xFF;
+      shown = true;
     }
-    EXPECT_TRUE(SameBytes(red, expected));
+    // For a unit that shows nothing, ffmpeg draws no frame.
+    if (!shown) expected.resize(2 * kWidth * kHeight);
+    EXPECT_TRUE(SameBytes(frames, expected));
   }
 }
 
@@ -148,6 +164,7 @@ TEST(SubpictureTest, LaysOutEachKindOfUnit) {
                               {.nStartFrame = 10,
                                .nEndFrame = 60,
                                .nLeft = 719,
+                               .nTop = 2,
                                .nFlags = ZSUBPIC_FORCED,
                                .nNumPaletteEntries = 2,
                                .colors = {{1, 0}, {2, 5}, {3, 6}, {0xF4, 7}},
@@ -192,7 +209,7 @@ TEST(SubpictureTest, PlacesTheHostsControlTableAfterTheFields) {
 
 TEST(SubpictureTest, RefusesWhatAUnitCannotHold) {
   const auto dither = [](uint32_t width, uint32_t height) {
-    Bitmap bitmap = {width, height, Bytes(width * height)};
+    Bitmap bitmap = {width, height, Bytes(width * height), {.nTop = 2}};  // wholly on the screen
     for (size_t i = 0; i < bitmap.pixels.size(); i += 2) bitmap.pixels[i] = 1;
     return bitmap;
   };
@@ -283,14 +300,15 @@ TEST(SubpictureTest, TakesTheUnitsOfAVobToANewTime) {
 }
 
 TEST(SubpictureTest, AMenuIsTheSameFromABitmapAndFromAVob) {
-  // The top two rows of the picture are not shown.
-  Bitmap bitmap =
-      Stripes(720, 480, {.nFlags = ZSUBPIC_FORCED, .colors = {{1, 0}, {7, 0}, {0, 0}, {5, 0}}});
+  // The top two rows of the picture are not shown: the host's bitmap begins with the third.
+  Bitmap bitmap = Stripes(
+      720, 480, {.nTop = 2, .nFlags = ZSUBPIC_FORCED, .colors = {{1, 0}, {7, 0}, {0, 0}, {5, 0}}});
   std::fill(bitmap.pixels.end() - 2 * 720, bitmap.pixels.end(), 0);
   MemoryStream bmp(MakeBmp(720, 480, [&](int x, int y) {
     return kPixelColours[y < 2 ? 3 : bitmap.pixels[(y - 2) * 720 + x]];
   }));
-  FakeSubPicStream plain({bitmap}), timed({bitmap = {720, 480, bitmap.pixels, {.nEndFrame = 5}}});
+  FakeSubPicStream plain({bitmap}),
+      timed({bitmap = {720, 480, bitmap.pixels, {.nEndFrame = 5, .nTop = 2}}});
   Bytes expected;
   ASSERT_OK(CodeUnit(plain, {}, &expected));
 

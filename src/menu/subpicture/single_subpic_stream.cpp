@@ -54,7 +54,11 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
       }
       *width = size.width;
       *height = size.height;
-      if (info) *info = m_info;
+      if (info) {
+        *info = m_info;
+        // Its rows above the first line that a sub-picture shows are gone already.
+        if (m_wholeScreen) info->nTop = std::max(info->nTop, kFirstSubpicLine);
+      }
       return S_OK;
     });
   }
@@ -84,7 +88,8 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
   HRESULT LoadPng(std::span<uint8_t> pixels, PixelSize* size) {
     std::unique_ptr<CImage> image;
     RETURN_IF_FAILED(CreateImage(m_path.c_str(), &image));
-    const int32_t skipped = image->Size() == m_format.Screen() ? kFirstSubpicLine : 0;
+    m_wholeScreen = image->Size() == m_format.Screen();
+    const int32_t skipped = m_wholeScreen ? kFirstSubpicLine : 0;
     *size = {image->Size().width, image->Size().height - skipped};
     if (size->Area() > pixels.size()) return ORV_E_BITMAP_FORMAT;
 
@@ -112,6 +117,7 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
                       static_cast<size_t>(header.height) <= pixels.size() / header.width;
     if (!knownDepth || !fits) return ORV_E_BITMAP_FORMAT;
     *size = {header.width, header.height};
+    m_wholeScreen = *size == m_format.Screen();
     const uint32_t offset = header.pixelOffset != 0 ? header.pixelOffset : kDefaultPixelOffset;
     return ReadBmpPixelMap(*file, header, offset, m_format, pixels);
   }
@@ -123,6 +129,7 @@ class CSingleSubPicStreamImp final : public ComObject<ISubPicStream> {
   std::vector<uint8_t> m_palette;
   std::vector<uint8_t> m_unit;
   bool m_delivered = false;
+  bool m_wholeScreen = false;  // and moved up by kFirstSubpicLine as it was read
 };
 
 }  // namespace

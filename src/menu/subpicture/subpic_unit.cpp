@@ -32,6 +32,30 @@ size_t CSubpicUnit::HeaderBytes() const {
 
 HRESULT CSubpicUnit::Encode(std::span<const uint8_t> pixels, SubpicDisplay display) {
   const size_t rowPixels = display.size.width;
+  const Area screen = Screen();
+  const int64_t left = std::max<int64_t>(display.x, screen.left);
+  const int64_t top = std::max<int64_t>(display.y, screen.top);
+  const int64_t skippedColumns = left - display.x;
+  const int64_t skippedLines = top - display.y;
+  if (skippedColumns >= display.size.width || skippedLines >= display.size.height ||
+      left > screen.right || top > screen.bottom) {
+    // Nothing of it is on the screen. A transparent pixel stands in, so that the unit still takes
+    // the place of the one before it for its time.
+    static constexpr uint8_t kBlank[] = {kBackgroundPixel};
+    const SubpicDisplay blank = {.x = screen.left,
+                                 .y = screen.top,
+                                 .size = {1, 1},
+                                 .durationFrames = display.durationFrames,
+                                 .forced = display.forced};
+    RETURN_IF_FAILED(EncodeFields(kBlank, blank.size));
+    return BuildControlSequences(blank);
+  }
+
+  pixels = pixels.subspan(skippedLines * rowPixels + skippedColumns);
+  display.x = static_cast<int32_t>(left);
+  display.y = static_cast<int32_t>(top);
+  display.size.height -= static_cast<int32_t>(skippedLines);
+  display.size.width -= static_cast<int32_t>(skippedColumns);
   const Area area = DisplayArea(display);
   display.size.width = area.right - area.left + 1;
   RETURN_IF_FAILED(EncodeFields(pixels, display.size, rowPixels));
@@ -121,17 +145,23 @@ void CSubpicUnit::WriteStartCommands(const SubpicDisplay& display, FieldWriter& 
   out.U8(kEndOfCommands);
 }
 
-CSubpicUnit::Area CSubpicUnit::DisplayArea(const SubpicDisplay& display) const {
+CSubpicUnit::Area CSubpicUnit::Screen() const {
   const PixelSize screen = m_format.Screen();
-  const int32_t lastColumn = screen.width - 1;
-  const int32_t lastLine = screen == kFrame625 ? kLastLine625 : screen.height - 1;
-  const int32_t left = std::clamp(display.x, 0, lastColumn);
+  return {.left = 0,
+          .top = kFirstSubpicLine,
+          .right = screen.width - 1,
+          .bottom = screen == kFrame625 ? kLastLine625 : screen.height - 1};
+}
+
+CSubpicUnit::Area CSubpicUnit::DisplayArea(const SubpicDisplay& display) const {
+  const Area screen = Screen();
+  const int32_t left = std::clamp(display.x, screen.left, screen.right);
   // The area begins in the top field, and holds as many lines as the bitmap.
-  const int32_t top = std::clamp(display.y, kFirstSubpicLine, lastLine) / 2 * 2;
+  const int32_t top = std::clamp(display.y, screen.top, screen.bottom) / 2 * 2;
   return {.left = left,
           .top = top,
-          .right = std::min(left + display.size.width - 1, lastColumn),
-          .bottom = std::min(top + display.size.height - 1, lastLine)};
+          .right = std::min(left + display.size.width - 1, screen.right),
+          .bottom = std::min(top + display.size.height - 1, screen.bottom)};
 }
 
 void CSubpicUnit::WriteDisplayArea(const SubpicDisplay& display, FieldWriter& out) const {

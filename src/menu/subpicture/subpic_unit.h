@@ -54,8 +54,9 @@ class CSubpicUnit {
   explicit CSubpicUnit(const SubpicFormat& format) : m_format(format) {}
 
   /// `pixels` holds `display.size.height` rows of `display.size.width` colour indices. Of a bitmap
-  /// that crosses the right edge of the screen only the columns on it are coded, for a decoder
-  /// takes the lines to be as wide as the display area, which ends at that edge.
+  /// that crosses the left, top or right edge of the screen only the pixels on it are coded, in
+  /// their place: a decoder takes the lines to be as wide as the display area, which lies on the
+  /// screen. One wholly off the screen shows nothing.
   [[nodiscard]] HRESULT Encode(std::span<const uint8_t> pixels, SubpicDisplay display);
 
   /// `pixels` holds `size.height` rows of `size.width` colour indices.
@@ -89,6 +90,8 @@ class CSubpicUnit {
   /// Codes `size.width` pixels of each row; the rows begin `rowPixels` apart.
   [[nodiscard]] HRESULT EncodeFields(std::span<const uint8_t> pixels, PixelSize size,
                                      size_t rowPixels);
+  /// Where a sub-picture may show.
+  Area Screen() const;
   Area DisplayArea(const SubpicDisplay& display) const;
   void WriteOffset(size_t offset, FieldWriter& out) const;
   void WriteDisplayArea(const SubpicDisplay& display, FieldWriter& out) const;
