@@ -50,9 +50,12 @@ namespace platform {
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
 inline constexpr bool kPathsHaveDrives = true;
+/// A file named after a device, in any folder, is that device.
+inline constexpr bool kNamesDevices = true;
 #else
 inline constexpr char kPathSeparator = '/';
 inline constexpr bool kPathsHaveDrives = false;
+inline constexpr bool kNamesDevices = false;
 #endif
 
 enum class [[nodiscard]] FileError { kNone, kNotFound, kNoMemory, kDiskFull, kNoMoreFiles, kOther };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/io/file_system.h"
+#include "engine/io/path.h"
 
 namespace orvalt {
 namespace {
@@ -24,6 +25,8 @@ constexpr size_t kWriteBlockBytes = size_t{64} * 1024;
 }  // namespace
 
 HRESULT CFileHandle::Create(PathRef path, bool readWrite) {
+  // Windows would write to the device, and the output would be lost without a word.
+  if (platform::kNamesDevices && IsDeviceName(FileNameOf(path.ToNarrow()))) return E_INVALIDARG;
   return OpenAs(path, readWrite ? OpenMode::kCreateReadWrite : OpenMode::kCreateWriteOnly,
                 ORV_E_CREATE);
 }

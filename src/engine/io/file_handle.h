@@ -15,7 +15,8 @@ namespace orvalt {
 /// drops what is still buffered, and after a failed write both keep failing.
 class CFileHandle {
  public:
-  /// Creates or truncates. Both drop a file that is still open.
+  /// Creates or truncates; on Windows, refuses the name of a device with E_INVALIDARG. Both drop
+  /// a file that is still open.
   [[nodiscard]] HRESULT Create(PathRef path, bool readWrite = false);
   [[nodiscard]] HRESULT Open(PathRef path, bool readWrite = false);
 
