@@ -348,6 +348,26 @@ TEST_F(DvdImage, AScanReplacesTheFolderOfAnEarlierOne) {
   EXPECT_EQ(items, 2U);
 }
 
+TEST_F(DvdImage, AFailedScanLeavesTheTreeAsItWas) {
+  MakeFiles("VIDEO_TS", {"VIDEO_TS.IFO", "VIDEO_TS.BUP"});
+  const auto count = [&] {
+    ULONG items = 0;
+    Must(root->GetCount(&items));
+    return items;
+  };
+  const uint32_t videoAndHd = ZDVD_SCAN_VIDEO_TS | ZDVD_SCAN_HVDVD_TS;
+  EXPECT_RESULT(Scan(videoAndHd), ORV_E_OPEN);
+  EXPECT_EQ(count(), 0U);
+  EXPECT_THAT(FilesInOrder(), ElementsAre());
+
+  ASSERT_OK(Scan());
+  MakeFiles("VIDEO_TS", {"VTS_01_0.IFO"});
+  EXPECT_RESULT(Scan(videoAndHd), ORV_E_OPEN);
+  EXPECT_RESULT(Scan(ZDVD_SCAN_VIDEO_TS | ZDVD_SCAN_BDMV), E_FAIL);
+  EXPECT_EQ(count(), 2U) << "VIDEO_TS and its AUDIO_TS";
+  EXPECT_THAT(FilesInOrder(), ElementsAre("VIDEO_TS.IFO", "VIDEO_TS.BUP"));
+}
+
 TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
   const Bytes vti = MakeVti({"", "..\\..\\FILM.EVO", "PAIR.EVO", "PAIR.EVO"});
   const std::vector<std::string> all = {

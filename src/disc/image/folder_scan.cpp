@@ -116,12 +116,47 @@ CDiscEntry* FindPlaced(const CDiscDirectory& root, FixedPlace place) {
   return nullptr;
 }
 
+/// A scan that fails, or throws, leaves the tree as it was. What it adds comes after the entries
+/// that were there, and the folders that it replaces go only when it is kept.
+class TreeChange {
+ public:
+  explicit TreeChange(CDiscDirectory& root) : m_root(root), m_entriesBefore(root.Entries().size()) {
+    m_replaced.reserve(kScannedPlaces);
+  }
+  TreeChange(const TreeChange&) = delete;
+  TreeChange& operator=(const TreeChange&) = delete;
+  ~TreeChange() {
+    if (m_kept) return;
+    while (m_root.Entries().size() > m_entriesBefore) {
+      m_root.DeleteEntry(m_root.Entries().back().get());
+    }
+  }
+
+  CDiscDirectory& Root() const { return m_root; }
+  void Replace(const CDiscEntry* earlier) {
+    if (earlier && m_replaced.size() < kScannedPlaces) m_replaced.push_back(earlier);
+  }
+  void Keep() {
+    for (const CDiscEntry* earlier : m_replaced) m_root.DeleteEntry(earlier);
+    m_kept = true;
+  }
+
+ private:
+  static constexpr size_t kScannedPlaces = 3;  // VIDEO_TS, AUDIO_TS and HVDVD_TS
+
+  CDiscDirectory& m_root;
+  size_t m_entriesBefore;
+  std::vector<const CDiscEntry*> m_replaced;
+  bool m_kept = false;
+};
+
 /// Replaces the folder of an earlier scan, or its empty stand-in: a disc has one folder of a name.
-HRESULT AddFolderFromDisk(CDiscDirectory& root, const OwnedPath& folder, const char* name,
+HRESULT AddFolderFromDisk(TreeChange& change, const OwnedPath& folder, const char* name,
                           FixedPlace place, CDiscEntry** added) {
+  CDiscDirectory& root = change.Root();
   const CDiscEntry* earlier = FindPlaced(root, place);
   if (FAILED(root.NewFolderEntry(name, folder.Join(name), added))) return ORV_E_OPEN;
-  root.DeleteEntry(earlier);
+  change.Replace(earlier);
   (*added)->place = place;
   return S_OK;
 }
@@ -188,24 +223,21 @@ HRESULT AddBdmv(IDiscDirectory& root, const OwnedPath& folder) {
                        : ImportFolderThroughInterface(*bdmv, path.Narrow(), trail);
 }
 
-}  // namespace
-
-HRESULT ScanDiscFolder(CDiscDirectory& root, const OwnedPath& folder, uint32_t folders,
-                       HdNaming naming) {
-  RETURN_IF_FAILED(ChooseFolders(folder, &folders));
+HRESULT ScanInto(TreeChange& change, const OwnedPath& folder, uint32_t folders, HdNaming naming) {
+  CDiscDirectory& root = change.Root();
   CDiscEntry* video = nullptr;
   CDiscEntry* audio = nullptr;
   CDiscEntry* hd = nullptr;
   if (folders & ZDVD_SCAN_VIDEO_TS) {
-    RETURN_IF_FAILED(AddFolderFromDisk(root, folder, "VIDEO_TS", FixedPlace::kVideoTs, &video));
+    RETURN_IF_FAILED(AddFolderFromDisk(change, folder, "VIDEO_TS", FixedPlace::kVideoTs, &video));
   }
   if (folders & ZDVD_SCAN_AUDIO_TS) {
-    RETURN_IF_FAILED(AddFolderFromDisk(root, folder, "AUDIO_TS", FixedPlace::kAudioTs, &audio));
+    RETURN_IF_FAILED(AddFolderFromDisk(change, folder, "AUDIO_TS", FixedPlace::kAudioTs, &audio));
   }
   if (video && !audio) AddEmptyFolder(root, "AUDIO_TS", FixedPlace::kAudioTs, video->date);
   if (audio && !video) AddEmptyFolder(root, "VIDEO_TS", FixedPlace::kVideoTs, audio->date);
   if (folders & ZDVD_SCAN_HVDVD_TS) {
-    RETURN_IF_FAILED(AddFolderFromDisk(root, folder, "HVDVD_TS", FixedPlace::kHvdvdTs, &hd));
+    RETURN_IF_FAILED(AddFolderFromDisk(change, folder, "HVDVD_TS", FixedPlace::kHvdvdTs, &hd));
   }
 
   FileLister files;
@@ -224,6 +256,17 @@ HRESULT ScanDiscFolder(CDiscDirectory& root, const OwnedPath& folder, uint32_t f
   }
   RETURN_IF_FAILED(files.Result());
   return folders & ZDVD_SCAN_BDMV ? AddBdmv(root, folder) : S_OK;
+}
+
+}  // namespace
+
+HRESULT ScanDiscFolder(CDiscDirectory& root, const OwnedPath& folder, uint32_t folders,
+                       HdNaming naming) {
+  RETURN_IF_FAILED(ChooseFolders(folder, &folders));
+  TreeChange change(root);
+  RETURN_IF_FAILED(ScanInto(change, folder, folders, naming));
+  change.Keep();
+  return S_OK;
 }
 
 CDiscDirectory* FindScannedFolder(const CDiscDirectory& root, FixedPlace place) {

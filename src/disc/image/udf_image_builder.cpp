@@ -6,11 +6,12 @@
 namespace orvalt {
 
 HRESULT CUdfImageBuilder::AddDiscFolder(PathRef folder, uint32_t flags) {
-  if (flags & ZDVD_SCAN_HVI_NAMES) m_hdNaming = HdNaming::kLetterFirst;
+  const HdNaming naming = flags & ZDVD_SCAN_HVI_NAMES ? HdNaming::kLetterFirst : m_hdNaming;
   const OwnedPath given(folder);
   OwnedPath withSeparator = (given.IsEmpty() ? OwnedPath(".") : given).Join("");
   RETURN_IF_FAILED(
-      ScanDiscFolder(GetRootDirectory(), withSeparator, flags & ~ZDVD_SCAN_HVI_NAMES, m_hdNaming));
+      ScanDiscFolder(GetRootDirectory(), withSeparator, flags & ~ZDVD_SCAN_HVI_NAMES, naming));
+  m_hdNaming = naming;
   m_contentFolder = std::move(withSeparator);
   return S_OK;
 }
