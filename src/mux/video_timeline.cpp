@@ -81,9 +81,12 @@ void VideoTimeline::FollowSource(uint32_t nextSourcePts, uint32_t* fields, VobuT
   const auto jump = static_cast<int32_t>(m_sourceOffset.value_or(smoothOffset) - smoothOffset);
   const auto jumpFrames =
       static_cast<int32_t>(std::llround(static_cast<double>(jump) * m_frame.scale / m_frame.ticks));
+  // Less than half a frame is how a source's clock meets the field cadence of its pictures: film
+  // stamped at 23.976 Hz and pulled down 3:2 has every other picture half a field early.
+  if (jumpFrames == 0) return;
   const int64_t frames = int64_t{*fields / 2} + jumpFrames;
   // What no VOBU could last is not a gap in the video but a new clock, as in joined recordings.
-  if (jump == 0 || frames < 1 || frames > UINT16_MAX || ToTableFrames(frames) > UINT16_MAX) {
+  if (frames < 1 || frames > UINT16_MAX || ToTableFrames(frames) > UINT16_MAX) {
     m_sourceOffset = smoothOffset;
     return;
   }

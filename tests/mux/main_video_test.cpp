@@ -202,6 +202,21 @@ TEST(MainVideo, FollowsGapsInTheSourcesTimeButNotANewClock) {
                                         "(3 frames) compensated\n"));
 }
 
+TEST(MainVideo, KeepsToTheFieldCountWhereTheSourcesClockIsLessThanAFrameOff) {
+  MuxSettings settings = NtscSettings();
+  settings.useSourcePts = true;
+  MuxRig rig(settings);
+  // As film's 23.976 Hz clock meets its 3:2 cadence: half a field early at every other GOP.
+  constexpr uint32_t kFirst = 900000;
+  constexpr uint32_t kHalfField = kFrame / 4;
+  ASSERT_OK(rig.Build(StampedGops({kFirst, kFirst + 12 * kFrame - kHalfField, kFirst + 24 * kFrame,
+                                   kFirst + 36 * kFrame - kHalfField})));
+  const VobSet vob = rig.Finish();
+  EXPECT_THAT(rig.VobuFrames(), ElementsAre(12, 12, 12, 12));
+  EXPECT_EQ(vob.Faults(), "");
+  EXPECT_THAT(rig.log.Text(), Not(HasSubstr("discrepancy")));
+}
+
 TEST(MainVideo, CountsOtherPictureRatesInTheFramesOfTheTables) {
   const struct {
     VideoStandard standard;
