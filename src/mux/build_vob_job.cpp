@@ -119,6 +119,7 @@ HRESULT CBuildVobJob::Write(CSuperMux& mux, const char* outputPath) {
   m_progress.BeginStage(ZSTAGE_MUX);
   g_logSink.Message2("Mux vob files\n");
   RETURN_IF_FAILED(mux.Build(m_video.Path(), m_video.stream.Get(), 0, sink));
+  mux.WarnIfVideoLate(outputPath);
   vob.file.AddVob(mux.Summary(mux.Frames(), 0));
   RETURN_IF_FAILED(vob.file.Finalise(m_progress));
   return vob.Finish();

@@ -7,6 +7,7 @@
 #include "menu/subpicture/subpic_mux_source.h"
 #include "mux/adv_pack_mux_source.h"
 #include "mux/audio/audio_mux_source.h"
+#include "mux/late_video.h"
 #include "mux/mux_settings.h"
 #include "mux/system_clock.h"
 #include "mux/video/video_mux_source.h"
@@ -52,6 +53,7 @@ struct MuxState {
   VobControl control;
   MuxSources sources;
   SystemClock clock;
+  LateVideo lateVideo;  // of the VOB
 
   uint32_t vobuNumber = 0;            // within the VOB
   std::optional<uint32_t> ptsOrigin;  // set when the VOB does not begin with its sources

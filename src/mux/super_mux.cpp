@@ -101,6 +101,7 @@ void CSuperMux::SetPtsOrigin() {
   m_state.clock.Set(origin + Settings().timing.scrStartOffset);
   m_state.clock.DropOrigin();
   m_state.vobuNumber = 0;
+  m_state.lateVideo = {};
   m_state.seamlessScr = 0;
   m_state.preUnitStarted = false;
   m_ended = false;
@@ -144,6 +145,17 @@ HRESULT CSuperMux::Flush(bool noPadding) {
   RETURN_IF_FAILED(m_sink->End());
   if (!noPadding) RETURN_IF_FAILED(WritePadding(false, &m_vobPacks));
   return Report(100);
+}
+
+void CSuperMux::WarnIfVideoLate(const std::string& name) const {
+  const LateVideo& late = m_state.lateVideo;
+  if (late.LatePictures() == 0) return;
+  constexpr double kBitsPerMbit = 1e6;
+  g_authLog.Printf(
+      "*Warning: %s needs a mux rate of %.2f Mbit/s; at the disc's %.2f Mbit/s, %u of its %u "
+      "pictures arrive after their decoding time, the latest by %.3f s\n",
+      name.c_str(), late.NeededBitRate() / kBitsPerMbit, m_state.clock.BitRate() / kBitsPerMbit,
+      late.LatePictures(), late.Pictures(), late.WorstTicks() / kTicksPerSecond);
 }
 
 void CSuperMux::LogUnsentSources() const {

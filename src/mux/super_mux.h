@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/com/progress.h"
 #include "mux/mux_state.h"
 #include "mux/video/main_video.h"
@@ -86,6 +88,9 @@ class CSuperMux {
   AudioGapRecord GetAudioGaps() const;
   /// The record of the finished VOB. `frames` is the sink's count for its angle.
   VobSummary Summary(uint32_t frames, uint32_t describedCells) const;
+  /// Logs a warning when the VOB's video, which `name` names, comes after its decoding times at
+  /// the rate at which it was multiplexed.
+  void WarnIfVideoLate(const std::string& name) const;
   /// After BuildStillSequence: the frames that every picture asked for, if they all agree.
   std::optional<uint32_t> CommonStillFrames() const { return m_commonStillFrames; }
 

@@ -22,6 +22,8 @@ class SystemClock {
   double Now() const { return m_dbSCR; }
   /// The time that one pack takes.
   double Step() const { return m_dbScrStep; }
+  /// The mux rate in bit/s.
+  double BitRate() const { return double{kSectorBytes} * 8 * kTicksPerSecond / m_dbScrStep; }
   void Set(double scr) { m_dbSCR = scr; }
   void Idle(uint32_t divisor) { m_dbSCR += m_dbScrStep / divisor; }
 

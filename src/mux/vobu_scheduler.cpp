@@ -54,10 +54,11 @@ class VideoScheduler {
     return startPts - m_timing.videoStartPts + m_timing.scrStartOffset;
   }
   bool AudioPlaysToEnd() const { return m_times.endsVideo && !m_state.control.flushAllAudio; }
-  /// Of the picture that follows those placed so far.
-  double NextDts() const {
+  /// Of the picture that follows those placed so far, or those of `fields`.
+  double NextDts() const { return DtsAfter(m_fields); }
+  double DtsAfter(int64_t fields) const {
     const auto [ticks, scale] = m_timing.frame;
-    const int64_t scaled = int64_t{m_times.startPts} * scale - ticks + m_fields * ticks / 2;
+    const int64_t scaled = int64_t{m_times.startPts} * scale - ticks + fields * ticks / 2;
     const int64_t dts = scaled / scale;
     return static_cast<double>(dts);
   }
@@ -100,6 +101,7 @@ class VideoScheduler {
     for (size_t i = 0; i < video.packs.size(); ++i) {
       const VideoPack& pack = video.packs[i];
       m_references.AddPack(pack, m_placer.Packs());
+      NoteArrival(pack);
       RETURN_IF_FAILED(m_placer.PlaceVideo(video, i));
       if (!pack.pictures.empty()) {
         RETURN_IF_FAILED(WaitForPicture(NextDts()));
@@ -110,7 +112,20 @@ class VideoScheduler {
       RETURN_IF_FAILED(PlaceOtherPictures());
       RETURN_IF_FAILED(m_placer.PlaceAdvancedOnTime());
     }
+    m_state.lateVideo.Finish();
     return S_OK;
+  }
+
+  /// Of the video pack about to be placed, for the pictures that it holds.
+  void NoteArrival(const VideoPack& pack) {
+    const double scr = m_clock.Now();
+    LateVideo& late = m_state.lateVideo;
+    if (!pack.opensWithPicture) late.Extend(scr);
+    int64_t fields = m_fields;
+    for (const CodedPicture& picture : pack.pictures) {
+      late.Begin(DtsAfter(fields), scr, m_clock.Origin().value_or(0), m_clock.BitRate());
+      fields += picture.fields;
+    }
   }
 
   /// Video sent more than the video delay before its decoding would overflow the decoder's buffer.

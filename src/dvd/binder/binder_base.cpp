@@ -141,6 +141,7 @@ HRESULT CBinderBase::MuxVideoVob(const VobDesc& vob, uint32_t vobId, const BindT
   while ((result = mux.BuildNextVobu()) == S_OK) rateChanges.Apply(mux);
   RETURN_IF_FAILED(result);
   RETURN_IF_FAILED(mux.Flush(vob.visited));
+  mux.WarnIfVideoLate(VobName(vobId));
   target.file.AddVob(mux.Summary(sink.m_nAngleFrames[0], vob.cells.size()));
   if (vob.visited) return SaveMuxerAsset(std::move(asset));
   mux.LogUnsentSources();

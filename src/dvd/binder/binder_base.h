@@ -5,6 +5,7 @@
 
 #include "dvd/binder/muxer_asset.h"
 #include "dvd/binder/progress_shares.h"
+#include "engine/io/format.h"
 
 namespace orvalt {
 
@@ -50,6 +51,8 @@ class CBinderBase {
 
   /// The multiplexer of a video VOB that continues no other, with all its sources but the video.
   [[nodiscard]] virtual HRESULT NewMuxerAsset(const VobDesc& vob, Asset* asset);
+  /// As the log names the VOB to a host.
+  virtual std::string VobName(uint32_t vobId) const { return Format("VOB %u", vobId); }
 
   Progress m_progress;
   bool m_hd;

@@ -73,6 +73,9 @@ HRESULT CBinderBase::MuxVideoInterleaving(Angles angles, uint32_t firstVobId,
     }
     for (size_t i = 0; i < angles.size(); ++i) RETURN_IF_FAILED(assets[i]->Begin(*angles[i], sink));
     RETURN_IF_FAILED(Interleave(interleaver, angles, firstVobId));
+    for (uint32_t i = 0; i < angles.size(); ++i) {
+      assets[i]->mux.WarnIfVideoLate(VobName(firstVobId + i));
+    }
     interleaver.AddRecords(target.file);
   }
   for (size_t i = 0; i < angles.size(); ++i) {

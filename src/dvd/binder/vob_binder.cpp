@@ -90,6 +90,19 @@ void CVobBinder::LogVob(size_t index) const {
       vob.angleCount < 2 ? "vob" : "ilv-vob", static_cast<int>(index + 1), vob.useSourcePts);
 }
 
+std::string CVobBinder::VobName(uint32_t vobId) const {
+  switch (m_id.kind) {
+    case Domain::kFirstPlay:
+      return Format("first-play VOB %u", vobId);
+    case Domain::kVmgm:
+      return Format("VOB %u of the VMG menus", vobId);
+    case Domain::kVtsm:
+      return Format("menu VOB %u of VTS %d", vobId, VtsNumberOf(m_id));
+    default:
+      return Format("VOB %u of VTS %d", vobId, VtsNumberOf(m_id));
+  }
+}
+
 HRESULT CVobBinder::BindSingle(size_t index, ProgressShares& shares) {
   const CVobData& vob = m_domain.vobs[index];
   const ProgressShare share = shares.Next(vob.sizeSectors);

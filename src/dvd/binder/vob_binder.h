@@ -39,6 +39,7 @@ class CVobBinder final : public CBinderBase {
   [[nodiscard]] HRESULT BindAngleBlock(size_t first, ProgressShares& shares);
   [[nodiscard]] HRESULT OfferToAdvancedContent(size_t first);
   void LogVob(size_t index) const;
+  std::string VobName(uint32_t vobId) const override;
   /// Before the navigation packs are completed.
   void LinkButtonsToCutCells();
   void PlaceLayerBreak();

@@ -18,6 +18,9 @@ class CVtsBinder final : public CBinderBase {
  private:
   [[nodiscard]] HRESULT BindTitle(size_t index, ProgressShare share);
   [[nodiscard]] HRESULT WriteTables(VtsTableBuffers& tables) const;
+  std::string VobName(uint32_t vobId) const override {
+    return Format("title %u of VTS %d", vobId, m_vtsNumber);
+  }
 
   const DiscBuild& m_build;
   const CBuildDvdVts& m_vts;

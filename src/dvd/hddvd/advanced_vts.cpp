@@ -62,8 +62,9 @@ class AdvancedBuild {
     CVobFile file({.hdDvd = true});
     RETURN_IF_FAILED(Create(file, "CreateEVOB", InObjectFolder(m_root, object.FileName())));
     const ProgressShare share = m_shares.Next(1);
-    RETURN_IF_FAILED(data.HasVideo() ? binder.MuxEvob(data, /*vobId=*/1, file, share)
-                                     : binder.MuxSecondaryVideoEvob(data, file, share));
+    RETURN_IF_FAILED(data.HasVideo()
+                         ? binder.MuxEvob(data, /*vobId=*/1, file, share, object.FileName())
+                         : binder.MuxSecondaryVideoEvob(data, file, share));
     RETURN_IF_FAILED(file.CloseFile());
     return WriteAdvObjTmap(m_root, object.name, file, object.attributes.Encode(),
                            data.HasVideo() || data.secondary.HasVideo());
@@ -84,7 +85,7 @@ class AdvancedBuild {
                             InTitleFolder(m_root, first.FileName())));
     const ProgressShare share = m_shares.Next(group.size());
     const auto vobId = static_cast<uint32_t>(m_entries.size() + 1);
-    RETURN_IF_FAILED(single ? binder.MuxEvob(first.data, vobId, file, share)
+    RETURN_IF_FAILED(single ? binder.MuxEvob(first.data, vobId, file, share, first.FileName())
                             : binder.MuxInterleavedEvobs(group, file, share));
     RETURN_IF_FAILED(file.Finalise(Progress(), /*advancedContent=*/true));
     RETURN_IF_FAILED(file.CloseFile());

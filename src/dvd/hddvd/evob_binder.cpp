@@ -73,8 +73,9 @@ HRESULT CEvobBinder::NewMuxerAsset(const VobDesc& vob, Asset* asset) {
 }
 
 HRESULT CEvobBinder::MuxEvob(const CEvobData& evob, uint32_t vobId, CVobFile& file,
-                             ProgressShare share) {
+                             ProgressShare share, std::string fileName) {
   const BindTarget target = {.file = file, .singleAngleId = kFirstAngleId};
+  m_fileName = std::move(fileName);
   RETURN_IF_FAILED(MuxVideoVob(evob, vobId, target, share));
   return BindVtsVideo(evob, 0, target);
 }
