@@ -449,6 +449,7 @@ int RunHost(int argc, char** argv, const char* usage, Job job) {
       written = job(arguments, &progress);
     }
     std::fputs(lines.Text(/*withErrors=*/false).c_str(), stderr);
+    std::fflush(stderr);
     std::printf("%s\n", written.c_str());
     return 0;
   } catch (const UsageError&) {

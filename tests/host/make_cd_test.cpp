@@ -16,16 +16,16 @@ TEST(MakeCd, SaysWhatItWrote) {
   const std::string image = folder / "disc.img";
   const std::string makeCd = ExampleCommand("make-cd") + " ";
   std::string output =
-      MustRun(makeCd + "vcd " + Quote(image) + " " + Quote(CdStream(CdKind::kVcd)) + " " +
-              Quote(CdVideo(CdKind::kVcd, Tv::kPal, 3)));
+      HostOutput(makeCd + "vcd " + Quote(image) + " " + Quote(CdStream(CdKind::kVcd)) + " " +
+                 Quote(CdVideo(CdKind::kVcd, Tv::kPal, 3)));
   EXPECT_THAT(output, HasSubstr("Wrote a Video CD image of 2 tracks in " + image + ": " +
                                 HostSize(image) + ", 0:00:05 of playing time\n"));
   output =
-      MustRun(makeCd + "svcd " + Quote(image) + " " + Quote(CdVideo(CdKind::kSvcd, Tv::kNtsc)));
+      HostOutput(makeCd + "svcd " + Quote(image) + " " + Quote(CdVideo(CdKind::kSvcd, Tv::kNtsc)));
   EXPECT_THAT(output, HasSubstr("Wrote a Super Video CD image of 1 track in " + image + ": " +
                                 HostSize(image) + ", 0:00:02 of playing time\n"));
   output =
-      MustRun(makeCd + "data " + Quote(image) + " " + Quote(folder.Write("notes.txt", "text")));
+      HostOutput(makeCd + "data " + Quote(image) + " " + Quote(folder.Write("notes.txt", "text")));
   EXPECT_THAT(output,
               HasSubstr("Wrote a data CD image in " + image + ": " + HostSize(image) + "\n"));
 }
@@ -48,8 +48,7 @@ TEST(MakeCd, SaysWhatIsWrongWithASourceOrTheImagePath) {
        "failed to write " + folder / "dvd" + ": it is a folder; give the path of the image file"},
   };
   for (const auto& [command, says] : cases) {
-    const auto [status, output] = RunCommand(command);
-    EXPECT_EQ(status, 1) << command;
+    const std::string output = HostOutput(command, 1);
     EXPECT_THAT(output, HasSubstr(says));
     EXPECT_THAT(output, Not(HasSubstr("*Error")));
     EXPECT_THAT(output, Not(HasSubstr("ORV_E_")));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 #include "support/command.h"
@@ -39,6 +40,11 @@ std::string PlayingTimeOf(const std::string& disc) {
   return text;
 }
 
+/// OUT_DIR/VIDEO_TS as the host names it, with the separator of its system.
+std::string VideoTsOf(const std::string& disc) {
+  return (std::filesystem::path(disc) / "VIDEO_TS").string();
+}
+
 /// Two videos that need a title set each.
 std::string MakeDvdCommand(const std::string& options, const std::string& folder) {
   return ExampleCommand("make-dvd") + " " + options + " " + Quote(folder) + " " +
@@ -70,29 +76,28 @@ TEST(MakeDvd, MenuHasAButtonForEachTitle) {
 TEST(MakeDvd, SaysWhatItWroteAndEveryWarningOnce) {
   const TempFolder folder;
   const std::string output =
-      MustRun(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " +
-              Quote(DvdVideo(Tv::kNtsc)) + " " + Quote(DvdVideo(Tv::kPal, 3)));
+      HostOutput(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " +
+                 Quote(DvdVideo(Tv::kNtsc)) + " " + Quote(DvdVideo(Tv::kPal, 3)));
   // The engine's own line, whatever its words.
   EXPECT_EQ(CountOf(output, "*Warning: "), 1U) << output;
   EXPECT_EQ(CountOf(output, "a disc has one TV system\n"), 1U) << output;
   const std::string time = PlayingTimeOf(folder / "disc");
   EXPECT_THAT(time, AnyOf("0:00:05", "0:00:06"));  // the sources' 5 s, rounded
-  EXPECT_THAT(output, HasSubstr("Wrote a DVD-Video of 2 titles in " +
-                                folder / "disc/VIDEO_TS: " + HostSize(folder / "disc/VIDEO_TS") +
-                                ", " + time + " of playing time\n"));
+  EXPECT_THAT(output,
+              HasSubstr("Wrote a DVD-Video of 2 titles in " + VideoTsOf(folder / "disc") + ": " +
+                        HostSize(folder / "disc/VIDEO_TS") + ", " + time + " of playing time\n"));
 
   const std::string image = folder / "disc.iso";
   const std::string imaged =
-      MustRun(ExampleCommand("make-image") + " " + Quote(folder / "disc") + " " + Quote(image));
+      HostOutput(ExampleCommand("make-image") + " " + Quote(folder / "disc") + " " + Quote(image));
   EXPECT_THAT(imaged, HasSubstr("Wrote a DVD image in " + image + ": " + HostSize(image) + ", " +
                                 time + " of playing time\n"));
 }
 
 TEST(MakeDvd, SaysWhyItFails) {
   const TempFolder folder;
-  const auto [status, output] = RunCommand(MakeDvdCommand("--audio missing.ac3", folder / "disc"));
-  EXPECT_EQ(status, 1);
-  EXPECT_THAT(output, HasSubstr("failed to add missing.ac3: it was not found\n"));
+  EXPECT_THAT(HostOutput(MakeDvdCommand("--audio missing.ac3", folder / "disc"), 1),
+              HasSubstr("failed to add missing.ac3: it was not found\n"));
   EXPECT_FALSE(Exists(folder / "disc"));
 
   Bytes picture = LoadBytes(SmoothBmp(720, 480));
@@ -143,9 +148,8 @@ TEST(MakeDvd, SaysWhatIsWrongWithASource) {
        ".wav is WAV in the extensible form, which is not taken"},
   };
   for (const auto& [options, says] : cases) {
-    const auto [status, output] =
-        RunCommand(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " + options);
-    EXPECT_EQ(status, 1) << options;
+    const std::string output =
+        HostOutput(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") + " " + options, 1);
     EXPECT_THAT(output, HasSubstr(says));
     EXPECT_THAT(output, Not(HasSubstr("holds nothing that the engine knows")));
   }
@@ -158,9 +162,9 @@ TEST(MakeDvd, KeepsFilesThatAreNotADiscsUnlessForced) {
   MustRun(MakeDvdCommand("", disc));  // a disc's own files are replaced
   folder.Write("disc/VIDEO_TS/README.txt", "my notes");
   folder.Write("disc/VIDEO_TS/vts_01_0.ifo.txt", "more notes");
-  const auto [status, output] = RunCommand(MakeDvdCommand("", disc));
-  EXPECT_EQ(status, 1);
-  EXPECT_THAT(output, HasSubstr("VIDEO_TS holds files that are not a disc's, which building would "
+  const std::string output = HostOutput(MakeDvdCommand("", disc), 1);
+  EXPECT_THAT(output, HasSubstr(VideoTsOf(disc) +
+                                " holds files that are not a disc's, which building would "
                                 "delete:\n  README.txt\n"));
   EXPECT_THAT(output, HasSubstr("give --force"));
   EXPECT_EQ(LoadText(disc + "/VIDEO_TS/README.txt"), "my notes");
@@ -179,11 +183,11 @@ TEST(MakeDvd, CtrlCRemovesTheUnfinishedDisc) {
   for (int title = 0; title < 60; ++title) videos += " " + Quote(DvdVideo(Tv::kNtsc));
   // Stopped as soon as its first VOB is begun, the host is sure to take the signal mid-build.
   const std::string vob = Quote(disc + "/VIDEO_TS/VTS_01_1.VOB");
-  const auto [status, output] =
-      RunCommand(ExampleCommand("make-dvd") + " " + Quote(disc) + videos + " & host=$!\n" +
-                 "while [ ! -e " + vob + " ] && kill -0 $host 2>/dev/null; do :; done\n" +
-                 "kill -STOP $host; kill -INT $host; kill -CONT $host; wait $host");
-  EXPECT_EQ(status, 130) << output;
+  const std::string output =
+      HostOutput(ExampleCommand("make-dvd") + " " + Quote(disc) + videos + " & host=$!\n" +
+                     "while [ ! -e " + vob + " ] && kill -0 $host 2>/dev/null; do :; done\n" +
+                     "kill -STOP $host; kill -INT $host; kill -CONT $host; wait $host",
+                 130);
   EXPECT_THAT(output, HasSubstr("failed to build the disc: stopped by Ctrl-C\nThe unfinished "
                                 "disc's files were removed from " +
                                 disc + "/VIDEO_TS.\n"));

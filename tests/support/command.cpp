@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "orvalt/base.h"
 #include "support/build_folder.h"
 #include "support/files.h"
@@ -61,6 +63,13 @@ std::string ExampleCommand(const std::string& name) {
 #else
   return Quote(program);
 #endif
+}
+
+std::string HostOutput(const std::string& command, int expectedStatus) {
+  auto [status, output] = RunCommand(command);
+  EXPECT_EQ(status, expectedStatus) << command << "\n" << output;
+  std::erase(output, '\r');
+  return output;
 }
 
 std::string HostSize(const std::string& path) {

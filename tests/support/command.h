@@ -19,6 +19,8 @@ std::string MustRun(const std::string& command);
 
 /// The start of a command line that runs an example host of this build, such as "make-dvd".
 std::string ExampleCommand(const std::string& name);
+/// The output of a host with each CR LF, with which programs end their lines on Windows, made LF.
+std::string HostOutput(const std::string& command, int expectedStatus = 0);
 /// The size of a file, or of the files in a folder, as the example hosts print it: "12.3 MB".
 std::string HostSize(const std::string& path);
 
