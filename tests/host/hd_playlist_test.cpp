@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/command.h"
@@ -10,7 +11,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::EndsWith;
-using testing::HasSubstr;
 
 #define W ORVALT_WIDE
 
@@ -192,30 +192,38 @@ TEST_F(HdPlaylist, SpellsEveryElementInBothEncodings) {
             "Tom & \"Jerry\" <é📀>\n");
 }
 
-TEST_F(HdPlaylist, StopsAtAValueThatItCannotSpell) {
+TEST_F(HdPlaylist, AValueThatItCannotSpellLeavesTheFileAsItWas) {
   const std::basic_string<WCHAR> tooLong(512, 'x');
   const WCHAR halfOfAPair[] = {0xD83D, 'x', 0};
-  const std::pair<std::function<void(FullPlaylist&)>, const char*> cases[] = {
-      {[](auto& list) { list.configuration.nAperture = 2; }, "<StreamingBuffer"},
-      {[&](auto& list) { list.titles[0].pwszId = tooLong.c_str(); }, "<TitleSet"},
-      {[&](auto& list) { list.titles[0].pwszOnEnd = halfOfAPair; }, "<TitleSet"},
-      {[](auto& list) { list.titles[0].pwszDescription = W("\x01"); }, "<TitleSet"},
-      {[](auto& list) { list.primary.clip.nDataSource = ZDVDEX_PL_SOURCE_STORAGE; }, "<Title "},
-      {[](auto& list) { list.substitute.clip.nSync = ZDVDEX_PL_SYNC_SOFT; }, "</PrimaryAudio"},
-      {[](auto& list) { list.network.pwszSrc = nullptr; }, "<SubstituteAudioVideoClip"},
-      {[](auto& list) { list.subtitles.nSync = ZDVDEX_PL_SYNC_NONE; }, "</SubstituteAudioClip"},
-      {[](auto& list) { list.application.pwszManifest = nullptr; }, "</AdvancedSubtitleSegment"},
+  const std::function<void(FullPlaylist&)> spoils[] = {
+      [](auto& list) { list.configuration.nAperture = 2; },
+      [&](auto& list) { list.titles[0].pwszId = tooLong.c_str(); },
+      [&](auto& list) { list.titles[0].pwszOnEnd = halfOfAPair; },
+      [](auto& list) { list.titles[0].pwszDescription = W("\x01"); },
+      [](auto& list) { list.primary.clip.nDataSource = ZDVDEX_PL_SOURCE_STORAGE; },
+      [](auto& list) { list.substitute.clip.nSync = ZDVDEX_PL_SYNC_SOFT; },
+      [](auto& list) { list.network.pwszSrc = nullptr; },
+      [](auto& list) { list.subtitles.nSync = ZDVDEX_PL_SYNC_NONE; },
+      [](auto& list) { list.application.pwszManifest = nullptr; },
+      [](auto& list) { list.record.nEncoding = 2; },
   };
-  for (const auto& [spoil, lastTag] : cases) {
+  const FullPlaylist good;
+  ASSERT_OK(Build({good.record}));
+  const std::string written = LoadText(objects + "VPLIST00.XML");
+  for (const auto& spoil : spoils) {
+    SCOPED_TRACE(&spoil - spoils);
     FullPlaylist full;
     spoil(full);
     EXPECT_RESULT(Build({full.record, {}}), E_INVALIDARG);
-    const std::string text = LoadText(objects + "VPLIST00.XML");
-    EXPECT_THAT(text.substr(text.rfind('<')), HasSubstr(lastTag));
+    EXPECT_EQ(LoadText(objects + "VPLIST00.XML"), written);
     EXPECT_FALSE(Exists(objects + "VPLIST01.XML"));
   }
-  EXPECT_RESULT(Build({{.nEncoding = 2}}), E_INVALIDARG);
-  EXPECT_EQ(LoadText(objects + "VPLIST00.XML"), "");
+  // Nor does it leave a file where there was none.
+  std::filesystem::remove(objects + "VPLIST00.XML");
+  FullPlaylist full;
+  full.network.pwszSrc = nullptr;
+  EXPECT_RESULT(Build({full.record}), E_INVALIDARG);
+  EXPECT_FALSE(Exists(objects + "VPLIST00.XML"));
 }
 
 }  // namespace

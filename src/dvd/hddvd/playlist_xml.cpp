@@ -5,7 +5,7 @@
 #include "dvd/hddvd/xml_element_writer.h"
 #include "dvd/project/host_records.h"
 #include "engine/io/field_writer.h"
-#include "engine/io/file_handle.h"
+#include "engine/io/file_system.h"
 #include "engine/io/format.h"
 
 namespace orvalt {
@@ -315,19 +315,20 @@ class PlaylistXml {
   WideString& m_document;
 };
 
-HRESULT WriteText(CFileHandle& file, WideStringView text, bool utf16) {
-  if (!utf16) return file.Write(AsBytes(platform::ToUtf8(text)));
+std::vector<uint8_t> Encode(WideStringView text, bool utf16) {
+  if (!utf16) {
+    const std::string utf8 = platform::ToUtf8(text);
+    return {utf8.begin(), utf8.end()};
+  }
   std::vector<uint8_t> bytes;
   FieldWriter writer = FieldWriter::Appending(bytes);
   for (const WCHAR unit : text) writer.Le16(unit);
-  return file.Write(bytes);
+  return bytes;
 }
 
 }  // namespace
 
 HRESULT WritePlaylist(const ZDVDEX_PLAYLIST& playlist, const std::string& path) {
-  CFileHandle file;
-  RETURN_IF_FAILED(file.Create(path));
   if (playlist.nEncoding > ZDVDEX_PL_UTF16) return E_INVALIDARG;
   const bool utf16 = playlist.nEncoding == ZDVDEX_PL_UTF16;
 
@@ -336,10 +337,8 @@ HRESULT WritePlaylist(const ZDVDEX_PLAYLIST& playlist, const std::string& path) 
   AppendAscii(document,
               Format(R"(<?xml version="1.0" encoding="%s" ?>)", utf16 ? "UTF-16" : "UTF-8"));
   AppendAscii(document, kXmlLineEnd);
-  const HRESULT spelt = PlaylistXml(document).WriteRoot(playlist);
-  RETURN_IF_FAILED(WriteText(file, document, utf16));
-  RETURN_IF_FAILED(file.Close());
-  return spelt;
+  RETURN_IF_FAILED(PlaylistXml(document).WriteRoot(playlist));
+  return WriteWholeFileOrNone(path, Encode(document, utf16));
 }
 
 }  // namespace orvalt

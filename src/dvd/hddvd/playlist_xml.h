@@ -7,7 +7,7 @@
 namespace orvalt {
 
 /// Writes a playlist as the host gives it, without comparing it with the disc. A value that cannot
-/// be spelt gives E_INVALIDARG and leaves the file as far as it had come.
+/// be spelt gives E_INVALIDARG before the file is touched; a failed write leaves no file.
 [[nodiscard]] HRESULT WritePlaylist(const ZDVDEX_PLAYLIST& playlist, const std::string& path);
 
 }  // namespace orvalt

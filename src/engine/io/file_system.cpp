@@ -76,6 +76,18 @@ HRESULT WriteWholeFile(PathRef path, std::span<const uint8_t> bytes) {
   return file.Close();
 }
 
+HRESULT WriteWholeFileOrNone(PathRef path, std::span<const uint8_t> bytes) {
+  CFileHandle file;
+  RETURN_IF_FAILED(file.Create(path));
+  HRESULT result = file.WriteThrough(bytes);
+  if (SUCCEEDED(result)) result = file.Close();
+  if (FAILED(result)) {
+    file.Discard();
+    RemoveFile(path);
+  }
+  return result;
+}
+
 HRESULT CopyWholeFile(const char* from, const char* to) {
   CSeqReadFile source;
   CHeapBlock block;

@@ -28,6 +28,9 @@ std::vector<const char*> SplitNameList(const char* names, int count);
 
 /// Creates or replaces a file with the given content.
 [[nodiscard]] HRESULT WriteWholeFile(PathRef path, std::span<const uint8_t> bytes);
+/// The same, but a write that fails removes the file it began, so that no cut-off file takes the
+/// place of the one it was to replace.
+[[nodiscard]] HRESULT WriteWholeFileOrNone(PathRef path, std::span<const uint8_t> bytes);
 /// Creates or replaces `to`.
 [[nodiscard]] HRESULT CopyWholeFile(const char* from, const char* to);
 void RemoveFile(PathRef path) noexcept;
