@@ -34,13 +34,19 @@ HRESULT CZdvdVideo::Build(const char* outputFolder, IZprogressSink* progress) {
 
 HRESULT CZdvdVideo::BuildVobProject(const FolderPath* outputFolder, const Progress& progress) {
   std::vector<VtiEntry> standardContent;
+  LaterFiles advanced;
+  if (m_advanced) {
+    advanced.sources = m_advanced->Sources();
+    if (outputFolder) advanced.outputs = m_advanced->Outputs(*outputFolder);
+  }
   if (m_vobProject->HasVobs()) {
-    const SourceFiles advancedSources = m_advanced ? m_advanced->Sources() : SourceFiles();
     RETURN_IF_FAILED(
-        BuildVobModel(*m_vobProject, outputFolder, progress, advancedSources, &standardContent));
+        BuildVobModel(*m_vobProject, outputFolder, progress, advanced, &standardContent));
     if (m_advanced) RETURN_IF_FAILED(m_advanced->CheckNoFileIsReplaced(*outputFolder));
   } else if (!m_advanced || m_advanced->IsEmpty() || !outputFolder) {
     return ORV_E_NOT_READY;
+  } else {
+    RETURN_IF_FAILED(advanced.sources.CheckNoneIsAmong(advanced.outputs));
   }
   if (!m_advanced) return S_OK;
   RETURN_IF_FAILED(m_advanced->Build(*outputFolder, standardContent, progress));

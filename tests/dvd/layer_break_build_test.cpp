@@ -67,7 +67,7 @@ class LayerBreakBuild : public testing::Test {
     const std::string disc = m_folder.MakeFolder("VIDEO_TS") + "/";
     std::vector<VtiEntry> entries;
     const FolderPath output(m_folder.Path());
-    Must(BuildVobModel(m_project, &output, Progress(), SourceFiles(), &entries,
+    Must(BuildVobModel(m_project, &output, Progress(), LaterFiles(), &entries,
                        kLastSectorOfLayer0 - kCutWindowSectors));
     return disc;
   }

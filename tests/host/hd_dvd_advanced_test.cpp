@@ -2,6 +2,7 @@
 // follow their numbers to the EVO files.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <map>
 
 #include "support/command.h"
@@ -373,6 +374,64 @@ TEST_F(AdvancedContent, ASourceInTheDiscFolderIsRefusedBeforeAnyFileIsTouched) {
     EXPECT_RESULT(hd.Build(), ORV_E_CREATE);
     EXPECT_THAT(log.Text(), HasSubstr("SOURCE lies in the output folder\n"));
     EXPECT_TRUE(SameBytes(LoadBytes(source), bytes));
+  }
+}
+
+TEST_F(AdvancedContent, ASourceAtTheNameOfAFileOfTheBuildIsRefusedBeforeAnyFileIsTouched) {
+  const std::string main = Small("main", 4);
+  const Bytes video = LoadBytes(Small("a", 4));
+  const Bytes audio = LoadBytes(Tone("ac3"));
+  const Bytes application = RandomBytes(3000);
+  enum Kind { kEvobVideo, kEvobAudio, kObjectVideo, kAdvancedFile };
+  enum Link { kItself, kHardLink, kSymbolicLink };  // what lies at the name of the output
+  const struct {
+    Kind kind;
+    const char* output;
+    Link link = kItself;
+  } cases[] = {
+      {kEvobVideo, "HVDVD_TS/MAIN.EVO"},
+      {kEvobAudio, "HVDVD_TS/MAIN.MAP", kHardLink},
+      {kAdvancedFile, "HVDVD_TS/MAIN.BUP"},
+      {kEvobVideo, "HVDVD_TS/HVA00001.VTI", kSymbolicLink},
+      {kEvobAudio, "HVDVD_TS/HVA00001.BUP"},
+      {kObjectVideo, "ADV_OBJ/OBJECT.EVO", kSymbolicLink},
+      {kAdvancedFile, "ADV_OBJ/OBJECT.MAP", kHardLink},
+      {kAdvancedFile, "ADV_OBJ/VPLIST00.XML"},
+      {kEvobAudio, "ADV_OBJ/VPLIST00.XML", kSymbolicLink},
+  };
+  for (const bool withStandardContent : {false, true}) {
+    for (const auto& [kind, output, link] : cases) {
+      SCOPED_TRACE(std::string(output) + (withStandardContent ? " with standard content" : ""));
+      VobProject hd(ZDVDEX_MODE_HD_DVD);
+      hd.Folder().MakeFolder("ADV_OBJ");
+      const Bytes bytes = kind == kEvobAudio ? audio : kind == kAdvancedFile ? application : video;
+      const TempFolder elsewhere;
+      const std::string source =
+          link == kItself ? hd.Folder().Write(output, bytes) : elsewhere.Write("source", bytes);
+      if (link == kHardLink) std::filesystem::create_hard_link(source, hd.Folder() / output);
+      if (link == kSymbolicLink) std::filesystem::create_symlink(source, hd.Folder() / output);
+
+      if (withStandardContent) {
+        ASSERT_OK(hd.SetTitleVob(1, 1, {.video = main, .cells = CellsAt({0})}));
+        ASSERT_OK(hd.AddTitle(1, 1, {.cells = CellsOfVob(1, 1)}));
+      }
+      const ZDVDEX_ADV_FILE file = {{source.c_str()}, 0, "app.aca", 0, 30, 7};
+      EvobPlan evob = {.video = kind == kEvobVideo ? source : main,
+                       .audio = {kind == kEvobAudio ? source : Tone("ac3")}};
+      if (kind == kAdvancedFile) evob.fields = {.nNumAdvFiles = 1, .pAdvFiles = &file};
+      ASSERT_OK(AddEvob(*hd.Author(), "MAIN", evob));
+      ASSERT_OK(AddObject(*hd.Author(), "OBJECT", {kind == kObjectVideo ? source : main}));
+      const ZDVDEX_PLAYLIST playlist = {};
+      ASSERT_OK(hd.Author().As<IZhdAdvanced>()->AddPlaylist(&playlist, nullptr));
+
+      const auto before = LoadTree(hd.Folder().Path());
+      const LogCapture log;
+      EXPECT_RESULT(hd.Build(), ORV_E_CREATE);
+      const std::string name = std::filesystem::path(output).filename().string();
+      EXPECT_THAT(log.Text(), HasSubstr(name + " lies in the output folder\n"));
+      EXPECT_TRUE(LoadTree(hd.Folder().Path()) == before);
+      EXPECT_TRUE(SameBytes(LoadBytes(source), bytes));
+    }
   }
 }
 

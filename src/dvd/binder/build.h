@@ -9,7 +9,7 @@
 
 namespace orvalt {
 
-class SourceFiles;
+struct LaterFiles;
 
 /// `outputFolder` holds the disc folder; without it the build fails with ORV_E_NOT_READY.
 [[nodiscard]] HRESULT BuildTitleModel(const CBuildDvd& project, const FolderPath* outputFolder,
@@ -17,11 +17,12 @@ class SourceFiles;
 /// The room allowed for the file system and the navigation files of the video manager.
 inline constexpr uint32_t kVobModelFirstSector = 1044;
 
-/// `otherSources` are read by a later step of the build: the advanced content. `stdEvobEntries`
-/// gets the EVOBs that the host has made known to advanced content. `firstVobSector` is where the
-/// first VOB is expected on the disc, which decides where cells are cut for the layer break.
+/// `later` are the files of a later step of the build, the advanced content, which no source may be
+/// either. `stdEvobEntries` gets the EVOBs that the host has made known to advanced content.
+/// `firstVobSector` is where the first VOB is expected on the disc, which decides where cells are
+/// cut for the layer break.
 [[nodiscard]] HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder,
-                                    const Progress& progress, const SourceFiles& otherSources,
+                                    const Progress& progress, const LaterFiles& later,
                                     std::vector<VtiEntry>* stdEvobEntries,
                                     uint32_t firstVobSector = kVobModelFirstSector);
 

@@ -74,7 +74,7 @@ void WriteLayerBreakFile(const FolderPath& folder, const LayerBreak& layerBreak)
 }  // namespace
 
 HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder,
-                      const Progress& progress, const SourceFiles& otherSources,
+                      const Progress& progress, const LaterFiles& later,
                       std::vector<VtiEntry>* stdEvobEntries, uint32_t firstVobSector) {
   CBuildDvdExBase checked;
   RETURN_IF_FAILED(project.Check(&checked));
@@ -90,7 +90,9 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder
     }
     WarnOfMixedTvSystems(domains);
   }
-  RETURN_IF_FAILED(build.ClearOutput(SourcesOf(checked, otherSources)));
+  const SourceFiles sources = SourcesOf(checked, later.sources);
+  RETURN_IF_FAILED(sources.CheckNoneIsAmong(later.outputs));
+  RETURN_IF_FAILED(build.ClearOutput(sources));
   RETURN_IF_FAILED(BindMenus(build));
   for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
   RETURN_IF_FAILED(WriteVideoManager(build));

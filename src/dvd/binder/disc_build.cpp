@@ -28,6 +28,14 @@ bool SourceFiles::Contains(const std::string& path) const {
          m_identities.contains(file);
 }
 
+HRESULT SourceFiles::CheckNoneIsAmong(std::span<const std::string> outputs) const {
+  for (const std::string& path : outputs) {
+    if (!Contains(path)) continue;
+    return Fail(ORV_E_CREATE, "*Error: source file %s lies in the output folder\n", path.c_str());
+  }
+  return S_OK;
+}
+
 void WarnOfMixedTvSystems(std::span<const DomainVideo> domains) {
   const auto tvSystem = [](const VobAttributeBlock& video) {
     return IsPalFamily(video.standard) ? "PAL" : "NTSC";
@@ -55,10 +63,7 @@ HRESULT DiscBuild::ClearOutput(const SourceFiles& sources) const {
   // A missing folder fails the first file that is to be created in it.
   if (FAILED(search.Result()) && IsDirectory(folder.Text().c_str())) return search.Result();
 
-  for (const std::string& path : paths) {
-    if (!sources.Contains(path)) continue;
-    return Fail(ORV_E_CREATE, "*Error: source file %s lies in the output folder\n", path.c_str());
-  }
+  RETURN_IF_FAILED(sources.CheckNoneIsAmong(paths));
   for (const std::string& path : paths) RemoveFile(path);
   return S_OK;
 }

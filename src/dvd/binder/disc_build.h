@@ -15,9 +15,18 @@ class SourceFiles {
   void Add(const MediaSource& source);
   void Add(const VobDesc& vob);
   bool Contains(const std::string& path) const;
+  /// ORV_E_CREATE, with its log line, for the first of `outputs` that is one of these files, also
+  /// through a hard or a symbolic link.
+  [[nodiscard]] HRESULT CheckNoneIsAmong(std::span<const std::string> outputs) const;
 
  private:
   std::set<FileIdentity> m_identities;
+};
+
+/// What a later step of a build reads and writes: the advanced content of an HD DVD.
+struct LaterFiles {
+  SourceFiles sources;
+  std::vector<std::string> outputs;
 };
 
 /// The video of one domain; only domains with video take part.

@@ -184,6 +184,25 @@ SourceFiles CAdvancedVts::Sources() const {
   return sources;
 }
 
+std::vector<std::string> CAdvancedVts::Outputs(const FolderPath& root) const {
+  std::vector<std::string> outputs;
+  const auto add = [&](const std::string& path, std::initializer_list<const char*> extensions) {
+    for (const char* extension : extensions) outputs.push_back(path + extension);
+  };
+  // The angles of a block share their files, which are listed once for each.
+  for (const EvobRecord& evob : m_evobs) {
+    add(InTitleFolder(root, evob.name), {".EVO", ".MAP", ".BUP"});
+  }
+  if (!m_evobs.empty()) add(InTitleFolder(root, kVtiBaseName), {".VTI", ".BUP"});
+  for (const EvobRecord& object : m_objects) {
+    add(InObjectFolder(root, object.name), {".EVO", ".MAP"});
+  }
+  for (size_t i = 0; i < m_playlists.size(); ++i) {
+    outputs.push_back(InObjectFolder(root, PlaylistName(i)));
+  }
+  return outputs;
+}
+
 HRESULT CAdvancedVts::CheckNoFileIsReplaced(const FolderPath& root) const {
   for (const EvobRecord& evob : m_evobs) {
     for (const char* extension : {".EVO", ".MAP", ".BUP"}) {
@@ -209,11 +228,14 @@ HRESULT CAdvancedVts::Build(const FolderPath& root, std::span<const VtiEntry> st
   return S_OK;
 }
 
+std::string CAdvancedVts::PlaylistName(size_t index) const {
+  const char kind = m_playlists[index].nKind == ZDVDEX_PL_VIDEO ? 'V' : 'A';
+  return Format("%cPLIST%02zu.XML", kind, index);
+}
+
 HRESULT CAdvancedVts::WritePlaylists(const FolderPath& root) const {
   for (size_t i = 0; i < m_playlists.size(); ++i) {
-    const char kind = m_playlists[i].nKind == ZDVDEX_PL_VIDEO ? 'V' : 'A';
-    RETURN_IF_FAILED(
-        WritePlaylist(m_playlists[i], InObjectFolder(root, Format("%cPLIST%02zu.XML", kind, i))));
+    RETURN_IF_FAILED(WritePlaylist(m_playlists[i], InObjectFolder(root, PlaylistName(i))));
   }
   return S_OK;
 }

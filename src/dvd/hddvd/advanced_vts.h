@@ -24,6 +24,8 @@ class CAdvancedVts {
   bool IsEmpty() const { return m_evobs.empty() && m_objects.empty() && m_playlists.empty(); }
   /// The files that Build reads.
   SourceFiles Sources() const;
+  /// The files that Build and WritePlaylists write below `root`.
+  std::vector<std::string> Outputs(const FolderPath& root) const;
 
   /// For a folder that holds nothing but the standard content just built: E_INVALIDARG when an
   /// EVOB has the name of one of its files.
@@ -36,6 +38,9 @@ class CAdvancedVts {
   [[nodiscard]] HRESULT WritePlaylists(const FolderPath& root) const;
 
  private:
+  /// Both kinds are numbered together.
+  std::string PlaylistName(size_t index) const;
+
   std::vector<EvobRecord> m_evobs;  // of HVDVD_TS; one for each angle of a block
   std::vector<EvobRecord> m_objects;
   std::vector<ZDVDEX_PLAYLIST> m_playlists;
