@@ -106,15 +106,17 @@ StartPlan PlanStart(StartRule rule, const VideoStartFacts& video,
     const Scaled offset = AudioOffset(rule, video, stream);
     if (offset < 0) startDelay = std::max(startDelay, kMinAudioDelay * scale - offset);
   }
-  // Early audio either lets the video be sent that much earlier too, or starts the clock later.
-  const Scaled videoDelay = HeedsHost(rule) ? startDelay : baseDelay;
+  // Early audio either is sent before the video on a clock that starts with it, or starts the
+  // clock later. Either way the video is sent by its own delay: no earlier would overflow its
+  // buffer.
+  const Scaled clockStart = HeedsHost(rule) ? 0 : startDelay - baseDelay;
 
   StartPlan plan;
   plan.timing = {.frame = video.frame,
                  .videoStartPts = ticks(startDelay + video.frame.ticks),
                  .startDelay = ticks(startDelay),
-                 .scrStartOffset = ticks(startDelay - videoDelay),
-                 .videoDelay = ticks(videoDelay)};
+                 .scrStartOffset = ticks(clockStart),
+                 .videoDelay = ticks(baseDelay)};
   for (const AudioStartFacts& stream : audio) {
     plan.audio.push_back({.ptsBase = static_cast<int32_t>(ticks(AudioOffset(rule, video, stream))),
                           .leadTicks = static_cast<uint32_t>(AudioLead(rule, video, stream))});

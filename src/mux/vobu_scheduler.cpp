@@ -98,6 +98,8 @@ class VideoScheduler {
   }
 
   HRESULT PlaceGop(const PackedGop& video) {
+    // Where the clock starts with early audio, the video waits for its own delay.
+    RETURN_IF_FAILED(WaitForPicture(NextDts()));
     for (size_t i = 0; i < video.packs.size(); ++i) {
       const VideoPack& pack = video.packs[i];
       m_references.AddPack(pack, m_placer.Packs());
