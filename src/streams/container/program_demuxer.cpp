@@ -227,11 +227,34 @@ void ProgramDemuxer::CountStreams(FieldReader& dsi) {
   m_readCounts = false;
 }
 
+// A DVD numbers its audio streams across codings, and so do the sub-stream ids of its VOBs: AC-3
+// 0x80 and MPEG audio 0xC1 are streams 0 and 1. Other multiplexers number each coding from 0. A
+// stream keeps its number unless a stream of another coding came first with it; it then takes the
+// lowest number that no earlier stream has, in the order in which the streams first appear. That
+// order is known as the packets come, so that choosing a stream by its number needs no look-ahead
+// and agrees with the survey, and the first stream 0 stays stream 0.
+std::optional<size_t> ProgramDemuxer::AudioIndexOf(StreamId id) {
+  if (id.AudioKind() == ZAUDIO_NONE) return std::nullopt;
+  const IndexedAudio stream = {.coding = id.space == StreamId::Space::kSubStream
+                                             ? FindAudioSubStream(id.value).first
+                                             : kFirstAudioStreamId,
+                               .number = id.AudioNumber()};
+  const auto known = std::ranges::find(m_audioIndices, stream);
+  if (known != m_audioIndices.end()) return known - m_audioIndices.begin();
+  const auto isFree = [](const std::optional<IndexedAudio>& slot) { return !slot; };
+  auto free = m_audioIndices.begin() + static_cast<ptrdiff_t>(stream.number);
+  if (!isFree(*free)) free = std::ranges::find_if(m_audioIndices, isFree);
+  if (free == m_audioIndices.end()) return std::nullopt;
+  *free = stream;
+  return free - m_audioIndices.begin();
+}
+
 void ProgramDemuxer::DescribeAudio(StreamId id, const PesPacket& packet) {
   constexpr size_t kDetectBytes = 2048;
   const ZMPEG_AUDIO_TYPE kind = id.AudioKind();
-  const size_t number = id.AudioNumber();
-  if (kind == ZAUDIO_NONE || m_summary.audioKind[number] != ZAUDIO_NONE) return;
+  const std::optional<size_t> index = AudioIndexOf(id);
+  if (!index || m_summary.audioKind[*index] != ZAUDIO_NONE) return;
+  const size_t number = *index;
 
   CAud_Check& audio = *m_summary.audio;
   AudioDescription& description = audio.streams[number];
@@ -255,10 +278,11 @@ void ProgramDemuxer::DescribeAudio(StreamId id, const PesPacket& packet) {
   CountIdentifiedAudio();
 }
 
-bool ProgramDemuxer::IsWanted(StreamId id) const {
+bool ProgramDemuxer::IsWanted(StreamId id) {
   if (id.IsVideo()) return m_selector.WantsVideo();
   if (id.IsSubpicture()) return m_selector.WantsSubpicture(id.value - kSubpictureSubStreamId);
-  return id.IsSelectableAudio() && m_selector.WantsAudio(static_cast<int>(id.AudioNumber()));
+  const std::optional<size_t> index = AudioIndexOf(id);
+  return index && id.IsSelectableAudio() && m_selector.WantsAudio(static_cast<int>(*index));
 }
 
 inline void ProgramDemuxer::Deliver(StreamId id, const PesPacket& packet) {

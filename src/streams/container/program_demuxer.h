@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/io/field_reader.h"
 #include "streams/container/demuxer.h"
 #include "streams/container/pes_header.h"
@@ -46,11 +48,22 @@ class ProgramDemuxer final : public Demuxer {
   void ParseNavigation(std::span<const uint8_t> packet);
   void CountStreams(FieldReader& dsi);
   void DescribeAudio(StreamId id, const PesPacket& packet);
-  bool IsWanted(StreamId id) const;
+  /// The number of an audio stream for the selectors and the survey, given on its first packet;
+  /// none once all are given. See AssignAudioIndex.
+  std::optional<size_t> AudioIndexOf(StreamId id);
+  bool IsWanted(StreamId id);
   void Deliver(StreamId id, const PesPacket& packet);
   LpcmHeaderInfo ReadLpcmHeader(FieldReader& in) const;
 
+  /// The coding (the first id of its range) and the number within it of each indexed stream.
+  struct IndexedAudio {
+    uint8_t coding;
+    size_t number;
+    bool operator==(const IndexedAudio&) const = default;
+  };
+
   std::optional<StreamId> m_chosen;
+  std::array<std::optional<IndexedAudio>, ZMPEG_MAX_AUDIO> m_audioIndices;
   size_t m_junkBytes = 0;  // before the first pack
   uint64_t m_packCount = 0;
   uint64_t m_packStart = 0;
