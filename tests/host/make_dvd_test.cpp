@@ -94,6 +94,19 @@ TEST(MakeDvd, SaysWhatItWroteAndEveryWarningOnce) {
                                 time + " of playing time\n"));
 }
 
+TEST(MakeDvd, PrintsAWarningThatTheEngineRepeatsOnce) {
+  const TempFolder folder;
+  // The engine reads the source three times, and each time finds the gap in its packets.
+  Bytes stream = LoadBytes(
+      MakeMedia("dvd.ts", "-fflags +genpts -i " + Quote(DvdVideo(Tv::kNtsc)) + " -c copy"));
+  const Bytes junk(100, 0x11);
+  stream.insert(stream.begin() + 188 * 1000, junk.begin(), junk.end());
+  const std::string output = HostOutput(ExampleCommand("make-dvd") + " " + Quote(folder / "disc") +
+                                        " " + Quote(folder.Write("gap.ts", stream)));
+  EXPECT_EQ(CountOf(output, "*Warning: "), 1U) << output;
+  EXPECT_THAT(output, HasSubstr("Wrote a DVD-Video of 1 title in "));
+}
+
 TEST(MakeDvd, SaysWhyItFails) {
   const TempFolder folder;
   EXPECT_THAT(HostOutput(MakeDvdCommand("--audio missing.ac3", folder / "disc"), 1),
