@@ -390,6 +390,14 @@ TEST_F(DvdImage, AdvancedContentIsTakenAsItsVtiListsIt) {
     ASSERT_OK(Scan(ZDVD_SCAN_HVDVD_TS));
     EXPECT_THAT(FilesInOrder(), ElementsAreArray(all.data(), files)) << what;
   }
+
+  // A name that no file can have stands for a missing file, as a name without its file does.
+  folder.Write("disc/HVDVD_TS/HVA00001.VTI",
+               MakeVti({"FILM.EVO", std::string(252, 'L') + ".EVO", "GONE.EVO"}));
+  Start();
+  ASSERT_OK(Scan(ZDVD_SCAN_HVDVD_TS));
+  EXPECT_THAT(FilesInOrder(),
+              ElementsAre("HVA00001.VTI", "FILM.MAP", "FILM.EVO", "HVA00001.BUP", "FILM.BUP"));
 }
 
 #ifndef _WIN32  // these names exceed the paths of Windows

@@ -17,6 +17,12 @@ constexpr size_t kEvobNumberOffset = 278;
 constexpr int kStandardEvob = 1;
 constexpr int kAdvancedEvob = 2;
 
+/// The longest name that file systems give a file, in bytes of its narrow form (which has at least
+/// as many bytes as its wide form has characters), and the length of the extensions of an EVOB's
+/// files.
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kExtensionBytes = 4;
+
 /// Without any folder, so that a name cannot lead out of HVDVD_TS.
 std::string StemOf(std::string_view field) {
   const WideString path = platform::Widen(field.substr(0, field.find('\0')));
@@ -48,7 +54,11 @@ HRESULT ReadVtiEvobTable(const CDiscEntry& vti, VtiEvobTable* table) {
     const int number = fields.At(kEvobNumberOffset).Be16();
     if (!fields.Ok()) return S_OK;
     if (type == kStandardEvob) table->evobs.push_back({Format("HVS0%04d", number), false});
-    if (type == kAdvancedEvob) table->evobs.push_back({StemOf(name), true});
+    // No file can have a longer name: such an EVOB is missing, as one without its files is.
+    const std::string stem = StemOf(name);
+    if (type == kAdvancedEvob && stem.size() + kExtensionBytes <= kMaxFileNameBytes) {
+      table->evobs.push_back({stem, true});
+    }
   }
   table->isWhole = true;
   return S_OK;
