@@ -2,6 +2,10 @@
 // No host can place a small disc there; the build driver can.
 #include <gmock/gmock.h>
 
+#include <deque>
+#include <map>
+#include <regex>
+
 #include "dvd/binder/build.h"
 #include "dvd/binder/disc_build.h"
 #include "support/command.h"
@@ -9,6 +13,7 @@
 #include "support/fake_host.h"
 #include "support/media.h"
 #include "support/pictures.h"
+#include "support/vob_checker.h"
 #include "support/vob_project.h"
 
 namespace orvalt::test {
@@ -18,7 +23,7 @@ constexpr uint32_t kLastSectorOfLayer0 = 2084960;
 /// Cells are cut only within this distance before the end of layer 0.
 constexpr uint32_t kCutWindowSectors = 65536;
 
-/// Title set 1 holds one VOB whose buttons, shown throughout, link to cells, and titles that play
+/// Title set 1 holds a VOB whose buttons, shown throughout, link to cells, and titles that play
 /// its cells.
 class LayerBreakBuild : public testing::Test {
  protected:
@@ -47,30 +52,59 @@ class LayerBreakBuild : public testing::Test {
     Must(m_project.SetVob(ZDVDEX_DOMAIN_VTS_TT, 1, 1, 0, 1, &vob));
   }
 
-  /// The next title, of one PGC with a chapter for each cell.
-  void AddTitle(std::vector<ZDVDEX_PGC_CELL> cells) {
-    const int number = ++m_titles;
-    PgcPlan pgc = {.cells = std::move(cells), .subpictures = {{}}};
-    const ZDVDEX_PGC record = pgc.Record();
-    Must(m_project.SetTitlePgc(1, number, &record));
-    std::vector<ZDVDEX_PTT> chapters;
-    for (uint16_t program = 1; program <= pgc.cells.size(); ++program) {
-      chapters.push_back({static_cast<uint16_t>(number), program});
-    }
-    Must(m_project.SetVtsTitles(1, number, static_cast<int32_t>(chapters.size()), chapters.data()));
-    const ZDVDEX_TITLE title = {.nVts = 1, .nVtsTitle = static_cast<uint16_t>(number)};
-    Must(m_project.SetTitle(number, &title));
+  /// The first VOB of the titles of `vts` other than 1.
+  void SetTitleVob(int vts, VobPlan plan) {
+    const ZDVDEX_VOB vob = m_plans.emplace_back(std::move(plan)).Record();
+    Must(m_project.SetVob(ZDVDEX_DOMAIN_VTS_TT, vts, 1, 0, 1, &vob));
   }
 
-  /// The disc folder, with a separator at its end.
-  std::string Build() {
+  /// The menu VOB of `vts`, which its root menu plays.
+  void SetMenu(int vts, VobPlan plan, bool still) {
+    VobPlan& menu = m_plans.emplace_back(std::move(plan));
+    if (still) {
+      const ZDVDEX_STILL_VOB vob = menu.StillRecord();
+      Must(m_project.SetStillVob(ZDVDEX_DOMAIN_VTSM, vts, 1, &vob));
+    } else {
+      const ZDVDEX_VOB vob = menu.Record();
+      Must(m_project.SetVob(ZDVDEX_DOMAIN_VTSM, vts, 1, 0, 1, &vob));
+    }
+    PgcPlan pgc = {.cells = CellsOfVob(1)};
+    ZDVDEX_PGC record = pgc.Record();
+    record.menu = {ZDVDEX_MENU_ROOT, ZDVDEX_PGC_ENTRY};
+    Must(m_project.SetMenuLanguage(Domain::kVtsm, vts, 1, LetterCode("en")));
+    Must(m_project.SetMenuPgc(Domain::kVtsm, vts, 1, 1, &record));
+  }
+
+  /// The next title of the disc and of `vts`, of one PGC with a chapter for each program.
+  void AddTitle(int vts, PgcPlan pgc) {
+    const int number = static_cast<int>(++m_titles[vts]);
+    const ZDVDEX_PGC record = pgc.Record();
+    Must(m_project.SetTitlePgc(vts, number, &record));
+    std::vector<ZDVDEX_PTT> chapters;
+    for (uint16_t program = 1; program <= pgc.Programs().size(); ++program) {
+      chapters.push_back({static_cast<uint16_t>(number), program});
+    }
+    Must(m_project.SetVtsTitles(vts, number, static_cast<int32_t>(chapters.size()),
+                                chapters.data()));
+    const ZDVDEX_TITLE title = {.nVts = static_cast<uint16_t>(vts),
+                                .nVtsTitle = static_cast<uint16_t>(number)};
+    Must(m_project.SetTitle(++m_discTitles, &title));
+  }
+  /// In title set 1, offering the buttons.
+  void AddTitle(std::vector<ZDVDEX_PGC_CELL> cells) {
+    AddTitle(1, {.cells = std::move(cells), .subpictures = {{}}});
+  }
+
+  /// The disc folder, with a separator at its end. `firstVobSector` is where the build takes the
+  /// first VOB file to lie on the disc.
+  std::string Build(uint32_t firstVobSector = kLastSectorOfLayer0 - kCutWindowSectors) {
     const std::string disc = m_folder.MakeFolder("VIDEO_TS") + "/";
     std::vector<VtiEntry> entries;
     const FolderPath output(m_folder.Path());
-    Must(BuildVobModel(m_project, &output, Progress(), LaterFiles(), &entries,
-                       kLastSectorOfLayer0 - kCutWindowSectors));
+    Must(BuildVobModel(m_project, &output, Progress(), LaterFiles(), &entries, firstVobSector));
     return disc;
   }
+  const TempFolder& Folder() const { return m_folder; }
 
  private:
   const TempFolder m_folder;
@@ -82,7 +116,9 @@ class LayerBreakBuild : public testing::Test {
   ZDVDEX_BUTTON_GROUP m_group = {};
   const ZDVDEX_BUTTON_COLORS m_colours = {};
   VobPlan m_film;
-  int m_titles = 0;
+  std::deque<VobPlan> m_plans;
+  std::map<int, uint32_t> m_titles;  // of each title set
+  int m_discTitles = 0;
   CBuildDvdEx m_project{DiscMode::kDvd};  // holds references to the members above
 };
 
@@ -133,6 +169,52 @@ TEST_F(LayerBreakBuild, EachTitleThatPlaysACutVobFindsTheCellsOfItsButtons) {
             "title 2 chapter 3 cell 4 vob 1\n"
             "buttons 2, selected 2\n");
   EXPECT_THAT(log.Text(), testing::HasSubstr("*Warning: VTS#1 VTS_TT VOB#1 is played by PGCs "));
+}
+
+/// The sector at which genisoimage has put each file of VIDEO_TS.
+std::map<std::string, uint32_t> FileSectors(const std::string& image) {
+  const std::string listing = MustRun("isoinfo -l -i " + Quote(image));
+  const std::regex entry(R"(\[ *(\d+) +\d+\] +(\w+\.\w+);1)");
+  std::map<std::string, uint32_t> sectors;
+  for (std::sregex_iterator it(listing.begin(), listing.end(), entry), end; it != end; ++it) {
+    sectors[(*it)[2]] = static_cast<uint32_t>(std::stoul((*it)[1]));
+  }
+  return sectors;
+}
+
+/// The first sector of each cell of the first title PGC, counted from the start of the titles.
+std::vector<uint32_t> CellSectors(const Bytes& vtsi) {
+  const ByteView pgcs = TableOf(vtsi, 0xCC);
+  const ByteView pgc = pgcs.subspan(NumberAt(pgcs, 8 + 4));
+  const ByteView cells = pgc.subspan(NumberAt(pgc, 0xE8, 2));
+  std::vector<uint32_t> sectors;
+  for (size_t i = 0; i < NumberAt(pgc, 3, 1); ++i) sectors.push_back(NumberAt(cells, 24 * i + 8));
+  return sectors;
+}
+
+TEST_F(LayerBreakBuild, TheCutOfATitleStandsWhereTheLayerBreaksThoughALaterSetHasMenus) {
+  // On the disc the menus of title set 2 follow the titles of set 1, and do not move them.
+  SetMenu(1, {.video = SmoothBmp(720, 480)}, true);
+  SetFilm({0}, {ColumnButton(1, 1, LinkCell(1))});
+  AddTitle(CellsOfVob(1));
+  SetMenu(2, {.video = DvdVideo(Tv::kNtsc, 4)}, false);  // some 1200 sectors
+  SetTitleVob(2, {.video = DvdVideo(Tv::kNtsc)});
+  AddTitle(2, {.cells = CellsOfVob(1)});
+  // The film begins some 4500 sectors before the end of layer 0, behind the small still menu and
+  // the navigation files, so that it is cut once, in the last 4096 sectors of the layer.
+  constexpr uint32_t kFirstVobSector = kLastSectorOfLayer0 - 4500 - DiscBuild::kVtsiSectors;
+  Build(kFirstVobSector);
+
+  const std::string image = Folder() / "disc.iso";
+  MustRun("genisoimage -quiet -dvd-video -o " + Quote(image) + " " + Quote(Folder().Path()));
+  std::map<std::string, uint32_t> files = FileSectors(image);
+  ASSERT_TRUE(files.contains("VTS_01_0.VOB") && files.contains("VTS_01_1.VOB"));
+  // The image as it would be if the first VOB file lay where the build took it to lie.
+  const uint32_t film = files["VTS_01_1.VOB"] - files["VTS_01_0.VOB"] + kFirstVobSector;
+  const std::vector<uint32_t> cells = CellSectors(LoadBytes(Folder() / "VIDEO_TS/VTS_01_0.IFO"));
+  ASSERT_EQ(cells.size(), 2U) << "one cut";
+  EXPECT_GT(film + cells[1], kLastSectorOfLayer0 - 4096);
+  EXPECT_LE(film + cells[1], kLastSectorOfLayer0);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ HRESULT BindMenuSpace(TitleModelBuild& build, const MenuSpace& space, int vtsNum
   RETURN_IF_FAILED(
       binder.BindMenu(writer.tables.menuPgcs, writer.tables.menuVob, &writer.menuVobSectors));
   if (build.menuShares.totalSectors != 0) {
-    build.sectorPosition += writer.menuVobSectors + (vmg ? kVmgiSectors : DiscBuild::kVtsiSectors);
+    build.Place(static_cast<size_t>(vtsNumber),
+                writer.menuVobSectors + (vmg ? kVmgiSectors : DiscBuild::kVtsiSectors));
   }
   return S_OK;
 }
@@ -85,7 +86,7 @@ HRESULT BuildTitleSet(TitleModelBuild& build, size_t index) {
   g_authLog.Printf("Title %d: Prepare to do cell adjustment\n", number);
   CVtsiWriter writer = std::move(build.titleSets[index]);
   RETURN_IF_FAILED(CVtsBinder(build, vts, number).BindVts(writer));
-  build.sectorPosition += writer.titleVobSectors;
+  build.Place(static_cast<size_t>(number), writer.titleVobSectors);
   writer.titleAttributes = SettingsOf(vts.titleAttributes);
   return writer.Write(build.output, number, &build.vmg.titleSets.emplace_back());
 }

@@ -31,7 +31,7 @@ HRESULT BindMenus(VobModelBuild& build) {
   if (build.progress.HasSink()) build.BeginMenuStage();
   for (const DomainId id : domains) {
     RETURN_IF_FAILED(CVobBinder(build, id).BindVob());
-    if (id.kind == Domain::kVtsm) build.sectorPosition += DiscBuild::kVtsiSectors;
+    if (id.kind == Domain::kVtsm) build.Place(id.vts + 1, DiscBuild::kVtsiSectors);
   }
   return build.EndMenuStage();
 }

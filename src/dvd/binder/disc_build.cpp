@@ -1,5 +1,7 @@
 #include "dvd/binder/disc_build.h"
 
+#include <numeric>
+
 #include "dvd/project/check/project_check.h"
 
 #include "engine/io/file_system.h"
@@ -85,10 +87,20 @@ VobFileOptions DiscBuild::FileOptions(HighlightEnd highlightEnd) const {
           .discPropertyBits = output.disc.adaptationId};
 }
 
-BindTarget DiscBuild::TargetOf(CVobFile& file) const {
+BindTarget DiscBuild::TargetOf(CVobFile& file, size_t titleSet) const {
   BindTarget target = {file, output.disc.splitMode};
-  if (output.disc.dualLayer && !output.hd) target.dualLayerSector = sectorPosition;
+  if (output.disc.dualLayer && !output.hd) target.dualLayerSector = SectorPosition(titleSet);
   return target;
+}
+
+uint32_t DiscBuild::SectorPosition(size_t titleSet) const {
+  const size_t count = std::min(titleSet + 1, placedSectors.size());
+  return std::accumulate(placedSectors.begin(), placedSectors.begin() + count, firstSector);
+}
+
+void DiscBuild::Place(size_t titleSet, uint32_t sectors) {
+  if (titleSet >= placedSectors.size()) placedSectors.resize(titleSet + 1);
+  placedSectors[titleSet] += sectors;
 }
 
 }  // namespace orvalt

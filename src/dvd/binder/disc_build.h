@@ -49,8 +49,15 @@ struct DiscBuild {
   [[nodiscard]] HRESULT EndMenuStage() const;
 
   VobFileOptions FileOptions(HighlightEnd highlightEnd) const;
-  /// For the domain that begins at `sectorPosition`.
-  BindTarget TargetOf(CVobFile& file) const;
+  /// For the next domain of `titleSet`: 0 for the video manager, else the title set's number.
+  BindTarget TargetOf(CVobFile& file, size_t titleSet) const;
+
+  /// Where on the disc the next domain of `titleSet` is expected to begin. The files lie in the
+  /// order of their title sets, but every menu is bound before any title: the menus of a set count
+  /// after the titles of the sets before it, not before them.
+  uint32_t SectorPosition(size_t titleSet) const;
+  /// Counts `sectors` more of the files of `titleSet` as placed.
+  void Place(size_t titleSet, uint32_t sectors);
 
   /// The room allowed for the navigation files of a title set.
   static constexpr uint32_t kVtsiSectors = 40;
@@ -58,8 +65,9 @@ struct DiscBuild {
   DiscOutput output;
   Progress progress;
   uint32_t imageFilter = 0;
-  uint32_t sectorPosition = 0;     // where on the disc the next domain is expected to begin
-  ProgressShares menuShares = {};  // of all menu domains together
+  uint32_t firstSector = 0;                  // where on the disc the first VOB file is expected
+  ProgressShares menuShares = {};            // of all menu domains together
+  std::vector<uint32_t> placedSectors = {};  // of each title set, as for SectorPosition
 };
 
 }  // namespace orvalt

@@ -43,6 +43,9 @@ int VtsNumberOf(DomainId id) {
   return id.kind == Domain::kVmgm ? kVideoManagerVts : kFirstPlayVts;
 }
 
+/// 0 for the video manager, as DiscBuild counts them.
+size_t TitleSetOf(DomainId id) { return IsVtsDomain(id.kind) ? id.vts + 1 : 0; }
+
 }  // namespace
 
 CVobBinder::CVobBinder(VobModelBuild& build, DomainId id)
@@ -51,11 +54,11 @@ CVobBinder::CVobBinder(VobModelBuild& build, DomainId id)
       m_id(id),
       m_domain(build.project.GetDomain(id)),
       m_file(build.FileOptions(HighlightEnd::kLimitToVobEnd)),
-      m_target(build.TargetOf(m_file)) {}
+      m_target(build.TargetOf(m_file, TitleSetOf(id))) {}
 
 HRESULT CVobBinder::BindVob() {
   if (!m_domain.vobs.empty()) RETURN_IF_FAILED(MuxDomain());
-  m_build.sectorPosition += m_file.TotalSectors();
+  m_build.Place(TitleSetOf(m_id), m_file.TotalSectors());
   return WriteTables();
 }
 

@@ -28,7 +28,7 @@ class CVobBinder final : public CBinderBase {
  public:
   CVobBinder(VobModelBuild& build, DomainId id);
 
-  /// Also moves the build's sector position past the domain's files.
+  /// Also counts the domain's files as placed on the disc.
   [[nodiscard]] HRESULT BindVob();
 
  private:

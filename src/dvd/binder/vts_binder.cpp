@@ -14,7 +14,7 @@ CVtsBinder::CVtsBinder(const DiscBuild& build, const CBuildDvdVts& vts, int vtsN
       m_vts(vts),
       m_vtsNumber(vtsNumber),
       m_file(build.FileOptions(HighlightEnd::kSetToVobEnd)),
-      m_target(build.TargetOf(m_file)),
+      m_target(build.TargetOf(m_file, static_cast<size_t>(vtsNumber))),
       m_pictureFrames(vts.titles.size()) {}
 
 HRESULT CVtsBinder::BindVts(CVtsiWriter& writer) {
