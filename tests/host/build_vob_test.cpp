@@ -201,27 +201,28 @@ TEST(BuildVob, EndsATransportStreamAtATailThatHoldsNoPacket) {
   const Bytes lastPackets(stream.end() - 3 * kTsPacketBytes, stream.end());
   const struct {
     Bytes tail;
-    std::string line;
+    std::string line;  // after the packet number
+    HRESULT result = S_OK;
   } tails[] = {
-      {{0x47, 0x1F, 0xFF, 0x10, 0xFF}, "\\*Warning: CTsSource [0-9]+: the data ends in 5 bytes"},
-      {Bytes(2 * kTsPacketBytes), "\\*Warning: CTsSource [0-9]+: the data ends in 376 bytes"},
+      {{0x47, 0x1F, 0xFF, 0x10, 0xFF}, "the data ends in 5 bytes that are no packet\n"},
+      {Bytes(2 * kTsPacketBytes), "the data ends in 376 bytes that are no packet\n"},
       // Longer than the search for the next packet.
-      {Bytes(70000, 0xFF), "\\*Warning: CTsSource [0-9]+: the data ends in 70000 bytes"},
-      {Joined({Bytes(65537), lastPackets}),
-       "\\*Error: CTsSource [0-9]+: sync byte missing, not found again in 65536 bytes"},
+      {Bytes(70000, 0xFF), "the data ends in 70000 bytes that are no packet\n"},
+      {Joined({Bytes(65537), lastPackets}), "sync byte missing, not found again in 65536 bytes\n",
+       ORV_E_BAD_HEADER},
   };
   const TempFolder folder;
   ASSERT_OK(BuildFromFiles(clean, clean, folder / "clean.vob"));
-  for (const auto& [tail, line] : tails) {
+  for (const auto& [tail, line, result] : tails) {
     SCOPED_TRACE(line);
     const std::string padded = folder.Write("padded.ts", Joined({stream, tail}));
     std::filesystem::remove(folder / "padded.vob");
     const LogCapture log;
-    const bool fails = line.starts_with("\\*Error");
-    EXPECT_RESULT(BuildFromFiles(padded, padded, folder / "padded.vob"),
-                  fails ? ORV_E_BAD_HEADER : S_OK);
-    EXPECT_THAT(log.Text(), testing::ContainsRegex(line));
-    if (fails) {
+    EXPECT_RESULT(BuildFromFiles(padded, padded, folder / "padded.vob"), result);
+    EXPECT_THAT(log.Text(),
+                HasSubstr(FAILED(result) ? "*Error: CTsSource " : "*Warning: CTsSource "));
+    EXPECT_THAT(log.Text(), HasSubstr(line));
+    if (FAILED(result)) {
       EXPECT_FALSE(Exists(folder / "padded.vob"));
     } else {
       EXPECT_TRUE(SameBytes(LoadBytes(folder / "padded.vob"), LoadBytes(folder / "clean.vob")));
