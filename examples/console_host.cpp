@@ -356,7 +356,9 @@ void CheckSources(HRESULT result, const std::string& doing, const std::vector<st
 
 bool Interrupted() { return g_interrupted != 0; }
 
-std::string UnfinishedImage() { return Interrupted() ? "The unfinished image was removed." : ""; }
+void CheckImageWritten(HRESULT result, const std::string& path) {
+  Check(result, "write " + path, Interrupted() ? "The unfinished image was removed." : "");
+}
 
 uint64_t SizeOf(const std::filesystem::path& path) {
   if (!is_directory(path)) return file_size(path);

@@ -62,9 +62,9 @@ void CheckSources(HRESULT result, const std::string& doing, const std::vector<st
 /// Whether Ctrl-C has asked the job to stop.
 bool Interrupted();
 
-/// For Check after an image was written: when Ctrl-C stopped it, that the engine removed what it
-/// had written of the image. Empty otherwise.
-std::string UnfinishedImage();
+/// As Check, for the call that wrote an image at `path`. When Ctrl-C stopped it, the report also
+/// says that the engine removed what it had written of the image.
+void CheckImageWritten(HRESULT result, const std::string& path);
 
 /// Bytes in the file, or in the files of the folder and its subfolders.
 uint64_t SizeOf(const std::filesystem::path& path);

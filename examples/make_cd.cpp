@@ -111,8 +111,7 @@ std::string MakeDataCd(const std::string& image, const Arguments& sources,
   IDiscDirectory* root = nullptr;
   Check(cd->GetRootDirectory(&root), "open the disc's root");
   for (const std::string& source : sources) AddToRoot(*root, source);
-  Check(cd->BuildImage(ZCD_BUILD_JOLIET, 0, image.c_str(), "DATA", progress), "write " + image,
-        UnfinishedImage());
+  CheckImageWritten(cd->BuildImage(ZCD_BUILD_JOLIET, 0, image.c_str(), "DATA", progress), image);
   return WrittenLine("a data CD image", image);
 }
 
@@ -138,7 +137,7 @@ std::string MakeVideoCd(REFCLSID clsid, const DiscNeeds& disc, const std::string
     CheckSources(cd->AddTitle(&title), "add " + video,
                  audio.empty() ? Arguments{video} : Arguments{video, audio}, disc);
   }
-  Check(cd->BuildImage(0, image.c_str(), "VIDEOCD", progress), "write " + image, UnfinishedImage());
+  CheckImageWritten(cd->BuildImage(0, image.c_str(), "VIDEOCD", progress), image);
   return WrittenLine(std::string(disc.name) + " image of " + std::to_string(videos.size()) +
                          (videos.size() == 1 ? " track" : " tracks"),
                      image, CdPlayingTime(image, videos));

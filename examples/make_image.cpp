@@ -42,9 +42,10 @@ std::string MakeImage(Arguments arguments, IZprogressSink* progress) {
   } else {
     Check(image->AddImageFile(folder.c_str()), "read the VIDEO_TS in " + folder);
   }
-  Check(image->WriteImageFile(isHd ? ZDVD_IMAGE_HD_DVD : ZDVD_IMAGE_RAW, 0, imagePath.c_str(),
-                              name.empty() ? "DVD" : name.c_str(), progress),
-        "write " + imagePath, UnfinishedImage());
+  CheckImageWritten(
+      image->WriteImageFile(isHd ? ZDVD_IMAGE_HD_DVD : ZDVD_IMAGE_RAW, 0, imagePath.c_str(),
+                            name.empty() ? "DVD" : name.c_str(), progress),
+      imagePath);
   const std::filesystem::path videoTs = std::filesystem::path(folder) / "VIDEO_TS";
   return isHd ? WrittenLine("an HD DVD image", imagePath)
               : WrittenLine("a DVD image", imagePath, DvdPlayingTime(videoTs));

@@ -189,22 +189,33 @@ TEST(MakeDvd, KeepsFilesThatAreNotADiscsUnlessForced) {
 }
 
 #ifndef _WIN32  // Wine turns no signal of a shell into a Ctrl-C
-TEST(MakeDvd, CtrlCRemovesTheUnfinishedDisc) {
+/// What a host prints when Ctrl-C reaches it as soon as it has created `file`. Stopped at that
+/// moment, it is sure to take the signal while it is still at work.
+std::string InterruptedOutput(const std::string& command, const std::string& file) {
+  return HostOutput(command + " & host=$!\nwhile [ ! -e " + Quote(file) +
+                        " ] && kill -0 $host 2>/dev/null; do :; done\n" +
+                        "kill -STOP $host; kill -INT $host; kill -CONT $host; wait $host",
+                    130);
+}
+
+TEST(MakeDvd, CtrlCRemovesTheUnfinishedDiscOrImage) {
   const TempFolder folder;
   const std::string disc = folder / "disc";
-  std::string videos;
-  for (int title = 0; title < 60; ++title) videos += " " + Quote(DvdVideo(Tv::kNtsc));
-  // Stopped as soon as its first VOB is begun, the host is sure to take the signal mid-build.
-  const std::string vob = Quote(disc + "/VIDEO_TS/VTS_01_1.VOB");
-  const std::string output =
-      HostOutput(ExampleCommand("make-dvd") + " " + Quote(disc) + videos + " & host=$!\n" +
-                     "while [ ! -e " + vob + " ] && kill -0 $host 2>/dev/null; do :; done\n" +
-                     "kill -STOP $host; kill -INT $host; kill -CONT $host; wait $host",
-                 130);
-  EXPECT_THAT(output, HasSubstr("failed to build the disc: stopped by Ctrl-C\nThe unfinished "
-                                "disc's files were removed from " +
-                                disc + "/VIDEO_TS.\n"));
+  std::string command = ExampleCommand("make-dvd") + " " + Quote(disc);
+  for (int title = 0; title < 60; ++title) command += " " + Quote(DvdVideo(Tv::kNtsc));
+  EXPECT_THAT(InterruptedOutput(command, disc + "/VIDEO_TS/VTS_01_1.VOB"),
+              HasSubstr("failed to build the disc: stopped by Ctrl-C\nThe unfinished disc's files "
+                        "were removed from " +
+                        disc + "/VIDEO_TS.\n"));
   EXPECT_EQ(ListFiles(disc), std::vector<std::string>{});
+
+  MustRun(command);
+  const std::string image = folder / "disc.iso";
+  EXPECT_THAT(InterruptedOutput(
+                  ExampleCommand("make-image") + " " + Quote(disc) + " " + Quote(image), image),
+              HasSubstr("failed to write " + image +
+                        ": stopped by Ctrl-C\nThe unfinished image was removed.\n"));
+  EXPECT_FALSE(Exists(image));
 }
 #endif
 
