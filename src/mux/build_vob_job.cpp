@@ -100,6 +100,7 @@ HRESULT CBuildVobJob::Build(const char* outputPath) {
     CAudioMuxSource& source = mux.Audio(0);
     source.m_ptsBase = plan.audio.front().ptsBase;
     source.m_leadTicks = plan.audio.front().leadTicks;
+    source.m_followsFirstPicture = plan.audio.front().followsFirstPicture;
     RETURN_IF_FAILED(source.Open(
         {.type = audio.type, .startOffset = plan.timing.videoStartPts},
         {.paths = m_audio.Path(), .stream = m_audio.stream.Get(), .selector = ZSELECT_AUDIO}));

@@ -79,6 +79,14 @@ Scaled AudioOffset(StartRule rule, const VideoStartFacts& video, const AudioStar
   return audio.firstPts * scale - video.frame.ticks - *videoStart;
 }
 
+/// Whether AudioOffset compares the audio's time stamp with the video's first decoding, which holds
+/// the video's reordering.
+bool CountsFromSourceDecoding(StartRule rule, const VideoStartFacts& video,
+                              const AudioStartFacts& audio) {
+  if (HeedsHost(rule) && audio.hostOffset != 0) return false;
+  return rule != StartRule::kStillVob && audio.firstPts != ZPTS_NONE && video.startPts != ZPTS_NONE;
+}
+
 /// As early as the decoder's buffer allows, with room left in it for one more pack.
 int64_t AudioLead(StartRule rule, const VideoStartFacts& video, const AudioStartFacts& audio) {
   if (rule == StartRule::kSingleVob) return kShortLead;
@@ -119,7 +127,8 @@ StartPlan PlanStart(StartRule rule, const VideoStartFacts& video,
                  .videoDelay = ticks(baseDelay)};
   for (const AudioStartFacts& stream : audio) {
     plan.audio.push_back({.ptsBase = static_cast<int32_t>(ticks(AudioOffset(rule, video, stream))),
-                          .leadTicks = static_cast<uint32_t>(AudioLead(rule, video, stream))});
+                          .leadTicks = static_cast<uint32_t>(AudioLead(rule, video, stream)),
+                          .followsFirstPicture = !CountsFromSourceDecoding(rule, video, stream)});
   }
   return plan;
 }

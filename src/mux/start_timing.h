@@ -40,6 +40,9 @@ struct AudioStartFacts {
 struct AudioTiming {
   int32_t ptsBase = 0;     // how much later than the video it starts
   uint32_t leadTicks = 0;  // how long a pack may precede its time stamp
+  /// ptsBase counts from the first picture shown, not from the video's first decoding as the time
+  /// stamps of the sources give it; it then waits for the reordering that the video adds.
+  bool followsFirstPicture = true;
 };
 
 struct StartPlan {

@@ -1,5 +1,7 @@
 #include "mux/super_mux.h"
 
+#include <utility>
+
 #include "engine/log/auth_log.h"
 #include "menu/still/still_picture_sequence.h"
 #include "mux/vobu_scheduler.h"
@@ -66,6 +68,7 @@ HRESULT CSuperMux::BuildWithVideo(IMediaStream& video, IMuxSink& sink) {
 
 HRESULT CSuperMux::InitVideoBuild(IMediaStream& video, IMuxSink& sink) {
   RETURN_IF_FAILED(InitAudio());
+  m_audioAwaitsFirstGop = true;
   RETURN_IF_FAILED(SetSink(sink));
   if (Control().extendFrames != 0) Control().noSequenceEnd = false;
   return m_video.Open(video);
@@ -121,6 +124,11 @@ HRESULT CSuperMux::BuildNextVobu(UnitPosition position) {
   PackedGop packed;
   VobuVideo video;
   RETURN_IF_FAILED(m_video.PackNextGop(&packed, &video));
+  if (std::exchange(m_audioAwaitsFirstGop, false)) {
+    for (ScheduledAudio& audio : m_state.sources.audio) {
+      audio.source.FollowFirstPicture(m_video.FirstPictureDelay());
+    }
+  }
   const VobuTimes times = m_timeline.Advance(video, Control(), m_state.Log());
   MuxedVobu vobu;
   RETURN_IF_FAILED(ScheduleVobu(m_state, packed, times, position, m_sink->GetBuffer(), &vobu));

@@ -115,7 +115,8 @@ class CSuperMux {
   uint32_t m_nProgressBase = 0;
   uint32_t m_nProgressRange = 100;
 
-  bool m_ended = false;  // the VOB has had its last VOBU
+  bool m_ended = false;                // the VOB has had its last VOBU
+  bool m_audioAwaitsFirstGop = false;  // whose reordering may delay the audio
   uint32_t m_nFrames = 0;
   uint32_t m_nCellStartPts = 0;
   uint32_t m_nVideoEndPts = 0;

@@ -114,5 +114,25 @@ TEST(HdDvdSources, OnlyAudioPacketsInWhichAFrameBeginsAreStamped) {
   EXPECT_EQ(DecodeErrors(project.DiscFolder() + "LONG.EVO"), "");
 }
 
+// With a pyramid of B pictures, libx264 has the first picture wait two frames for its output.
+TEST(HdDvdSources, AudioStartsWithTheFirstPictureShown) {
+  VobProject project(ZDVDEX_MODE_HD_DVD);
+  const std::pair<const char*, std::string> evobs[] = {
+      {"TV", HdVideo(Shape::kTv1080i, {.options = kWithHrd})},
+      {"FAST", HdVideo(Shape::kTv720p, {.options = kWithHrd})},
+      {"FLAT", HdVideo(Shape::kTv1080i, {.pyramid = false, .options = kWithHrd})}};
+  for (const auto& [name, video] : evobs) {
+    ASSERT_OK(AddEvob(*project.Author(), name, {video, {Tone("ac3", 1)}}));
+  }
+  ASSERT_OK(project.Build());
+  for (const auto& [name, video] : evobs) {
+    const VobSet evo(project.DiscFolder() + name + ".EVO");
+    const std::vector<VobPack> pictures = evo.PacksOf(kAvcVideoKey);
+    const std::vector<VobPack> audio = evo.PacksOf(kDdPlusKey);  // AC-3 too, on HD DVD
+    ASSERT_TRUE(!pictures.empty() && pictures.front().pts && !audio.empty() && audio.front().pts);
+    EXPECT_EQ(*audio.front().pts, *pictures.front().pts) << name;
+  }
+}
+
 }  // namespace
 }  // namespace orvalt::test

@@ -47,6 +47,25 @@ TEST(StartTiming, DelaysTheVideoForItsBufferAndForEarlyAudio) {
   }
 }
 
+TEST(StartTiming, AudioWaitsForTheVideosReorderingUnlessTheStampsHoldIt) {
+  const struct {
+    const char* name;
+    VideoStartFacts video;
+    AudioStartFacts audio;
+    bool follows;
+  } cases[] = {
+      {"both stamped", kStamped, {.firstPts = kInSync}, false},
+      {"audio unstamped", kStamped, {}, true},
+      {"video shown only", {.firstPts = 9000}, {.firstPts = 9100}, true},
+      {"host's offset", kStamped, {.firstPts = kInSync, .hostOffset = 900}, true},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(PlanStart(kVideoVob, test.video, {&test.audio, 1}).audio.at(0).followsFirstPicture,
+              test.follows)
+        << test.name;
+  }
+}
+
 TEST(StartTiming, SendsAudioAsEarlyAsItsBufferAllows) {
   const auto lead = [](StartRule rule, const VideoStartFacts& video, AudioStartFacts audio) {
     return PlanStart(rule, video, {&audio, 1}).audio.at(0).leadTicks;

@@ -50,6 +50,7 @@ HRESULT OpenAudioSources(CSuperMux& mux, const VobDesc& vob, const StartPlan& pl
     CAudioMuxSource& source = mux.Audio(firstSource + i);
     source.m_ptsBase = timing.ptsBase;
     source.m_leadTicks = timing.leadTicks;
+    source.m_followsFirstPicture = timing.followsFirstPicture;
     source.m_repeatCount = entry.repeatCount;
 
     kind.type = entry.type;

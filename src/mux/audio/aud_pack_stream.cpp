@@ -58,6 +58,13 @@ HRESULT CAudPackStream::Init(uint32_t repeatCount) {
   return m_options.useSourcePts ? StartSourceClock() : S_OK;
 }
 
+void CAudPackStream::DelayStart(uint32_t ticks) {
+  m_options.startPts += ticks;
+  m_currentPts += ticks;
+  m_nextFramePts += ticks;
+  m_sourcePtsOffset += ticks;
+}
+
 HRESULT CAudPackStream::BuildPack(PackSpan pack, AudioPackFlags* flags) {
   *flags = {};
   m_beforeFirstPack = false;

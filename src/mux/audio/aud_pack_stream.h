@@ -55,6 +55,8 @@ class CAudPackStream {
   }
 
   void SetPtsOrigin(uint32_t origin) { m_ptsOrigin = origin; }
+  /// Before the first pack: the stream starts so much later.
+  void DelayStart(uint32_t ticks);
   /// Both hold until they are reached; 0 is none.
   void SetSyncTime(uint32_t pts) { m_syncPts = pts; }
   void SetStopTime(uint32_t pts) { m_stopPts = pts; }

@@ -59,6 +59,11 @@ class CAudioMuxSource {
     if (m_open) m_reader->DropEndlessRepeats();
   }
   void SetPtsOrigin(uint32_t origin);
+  /// Before its first pack: the first picture of the video is shown so much later than its start
+  /// says. A source that follows it starts that much later too.
+  void FollowFirstPicture(uint32_t delayTicks) {
+    if (m_open && m_followsFirstPicture) m_reader->DelayStart(delayTicks);
+  }
   /// Has the next pack state the size of the decoder's buffer again.
   void MarkFirstPack();
   /// The audio of `startPts` is the one that the new VOBU's A_SYNCA is to point to. Includes
@@ -85,8 +90,9 @@ class CAudioMuxSource {
 
   // Set by the driver before Open.
   int32_t m_ptsBase = 0;
-  uint32_t m_repeatCount = 0;  // plays after the first
-  uint32_t m_leadTicks = 0;    // by which a pack may come before its time stamp
+  uint32_t m_repeatCount = 0;          // plays after the first
+  uint32_t m_leadTicks = 0;            // by which a pack may come before its time stamp
+  bool m_followsFirstPicture = false;  // see AudioTiming
 
  private:
   /// The start time of an earlier VOBU, whose audio had not come when that VOBU ended.

@@ -1,5 +1,7 @@
 #include "mux/video/main_video.h"
 
+#include <algorithm>
+
 #include "engine/log/auth_log.h"
 
 namespace orvalt {
@@ -17,6 +19,19 @@ constexpr size_t MaxGopBytes(bool hdDvd) { return hdDvd ? 0x600000 : 0x200000; }
 /// An `order` counts frames in MPEG-2, and fields in the other codecs.
 constexpr bool IsPlausibleOrder(VideoCodec codec, int32_t order, int32_t maxFields) {
   return order >= 0 && order <= (codec == VideoCodec::kMpeg2 ? maxFields / 2 : maxFields);
+}
+
+/// H.264: the fields by which the first picture of `pictures` to be shown waits for its output
+/// longer than one frame after the first decoding, from the output delays of the pictures.
+uint32_t FirstShownFields(VideoCodec codec, std::span<const CodedPicture> pictures) {
+  if (codec != VideoCodec::kAvc || pictures.empty()) return 0;
+  int64_t shown = kMaxReorderFields;
+  int64_t decoded = 0;  // fields after the first decoding
+  for (const CodedPicture& picture : pictures) {
+    shown = std::min(shown, decoded + picture.order);
+    decoded += picture.fields;
+  }
+  return static_cast<uint32_t>(std::max<int64_t>(shown, 0));
 }
 
 }  // namespace
@@ -109,6 +124,7 @@ void MainVideo::AnchorSourceClock(const Gop& gop) {
     fieldsBefore = 0;
   }
 
+  m_firstPictureDelay = m_frame.OfFields(FirstShownFields(m_codec, gop.pictures));
   const uint32_t delay = m_frame.OfFields(fieldsBefore);
   const auto sourcePts = gop.pictures.empty() ? std::nullopt : gop.pictures.front().sourcePts;
   log.Printf("first pts is %u, source pts is %d\n", m_timeline.StartPts() + delay,

@@ -25,6 +25,10 @@ class MainVideo {
   [[nodiscard]] HRESULT PackNextGop(PackedGop* packed, VobuVideo* video);
   [[nodiscard]] HRESULT PackStill(std::span<const uint8_t> bytes, uint32_t startPts,
                                   PackedGop* packed);
+  /// Once the first GOP of a stream is packed: how much later than a frame after its first
+  /// decoding its first picture is shown, in ticks. H.264 whose pictures wait two frames or more
+  /// to be output, as with a pyramid of B pictures, delays it so.
+  uint32_t FirstPictureDelay() const { return m_firstPictureDelay; }
 
  private:
   [[nodiscard]] HRESULT GrowGopBuffer(CHeapBlock& buffer, size_t neededBytes) const;
@@ -43,6 +47,7 @@ class MainVideo {
 
   IMediaStream* m_stream = nullptr;
   bool m_atStreamStart = false;
+  uint32_t m_firstPictureDelay = 0;
   GopReader m_reader;
   std::vector<CodedPicture> m_stillPictures;
   size_t m_picturesExpected = 36;  // a longer GOP is traced
