@@ -72,6 +72,11 @@ class EngineLines {
   void Add(std::string_view line) {
     const bool isError = line.starts_with("*Error");
     if (!isError && !line.starts_with("*Warning:")) return;
+    AddOwn(line, isError);
+  }
+
+  /// A line of the host's own.
+  void AddOwn(std::string_view line, bool isError = false) {
     const std::scoped_lock lock(m_mutex);
     if (std::ranges::find(m_lines, line, &Line::text) != m_lines.end()) return;
     m_lines.push_back({std::string(line), isError});
@@ -97,6 +102,9 @@ class EngineLines {
   mutable std::mutex m_mutex;
   std::vector<Line> m_lines;
 };
+
+/// What RunHost prints at the end.
+EngineLines g_lines;
 
 /// Hands the engine's log to EngineLines while it lives.
 class EngineLog final : public LongLived<IZXShareLogSink> {
@@ -280,8 +288,7 @@ std::string Verdict(uint32_t flags, const DiscNeeds& disc) {
 }
 
 /// What the file holds, a line for each stream, and how each fits the disc.
-std::string DescribeFit(const std::string& path, const DiscNeeds& disc) {
-  const MpegFileInfo info = DescribeFile(path);
+std::string DescribeFit(const std::string& path, const DiscNeeds& disc, const MpegFileInfo& info) {
   const uint32_t audioCount = std::min(info.nNumAudio, ZMPEG_MAX_AUDIO);
   if (info.nVideoType == ZVIDEO_NONE && audioCount == 0) return WhyUnknown(path, disc);
   std::string text = path + " is " + KindName(info.nStreamKind) + ":\n";
@@ -345,13 +352,29 @@ void CheckImagePath(const std::string& path) {
 
 void CheckSources(HRESULT result, const std::string& doing, const std::vector<std::string>& sources,
                   const DiscNeeds& disc) {
-  if (result != ORV_E_VIDEO_UNUSABLE && result != ORV_E_AUDIO_UNUSABLE) {
+  if (FAILED(result) && result != ORV_E_VIDEO_UNUSABLE && result != ORV_E_AUDIO_UNUSABLE) {
     Check(result, doing);
     return;
   }
+  const std::string needs = Capitalised(disc.name) + " needs " + disc.needs + ".";
+  if (SUCCEEDED(result)) {
+    // The engine takes some streams that are off the standard, and some players refuse them. The
+    // title's video is that of the first source, its sound that of the last.
+    for (const std::string& source : sources) {
+      const MpegFileInfo info = DescribeFile(source);
+      const auto isOff = [&](uint32_t flags) { return !(flags & disc.meets); };
+      bool off =
+          source == sources.front() && info.nVideoType != ZVIDEO_NONE && isOff(info.nVideoFlags);
+      for (uint32_t i = 0; i < std::min(info.nNumAudio, ZMPEG_MAX_AUDIO); ++i) {
+        off |= source == sources.back() && isOff(info.audio[i].nFlags);
+      }
+      if (off) g_lines.AddOwn("Warning: " + DescribeFit(source, disc, info) + needs);
+    }
+    return;
+  }
   std::string more;
-  for (const std::string& source : sources) more += DescribeFit(source, disc);
-  Check(result, doing, more + Capitalised(disc.name) + " needs " + disc.needs + ".");
+  for (const std::string& source : sources) more += DescribeFit(source, disc, DescribeFile(source));
+  Check(result, doing, more + needs);
 }
 
 bool Interrupted() { return g_interrupted != 0; }
@@ -442,7 +465,7 @@ int RunHost(int argc, char** argv, const char* usage, Job job) {
     std::signal(SIGINT, SIG_DFL);
   });
 
-  EngineLines lines;
+  EngineLines& lines = g_lines;
   try {
     std::string written;
     {

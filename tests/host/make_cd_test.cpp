@@ -20,6 +20,7 @@ TEST(MakeCd, SaysWhatItWrote) {
                  Quote(CdVideo(CdKind::kVcd, Tv::kPal, 3)));
   EXPECT_THAT(output, HasSubstr("Wrote a Video CD image of 2 tracks in " + image + ": " +
                                 HostSize(image) + ", 0:00:05 of playing time\n"));
+  EXPECT_THAT(output, Not(HasSubstr("Warning")));
   output =
       HostOutput(makeCd + "svcd " + Quote(image) + " " + Quote(CdVideo(CdKind::kSvcd, Tv::kNtsc)));
   EXPECT_THAT(output, HasSubstr("Wrote a Super Video CD image of 1 track in " + image + ": " +
@@ -28,6 +29,19 @@ TEST(MakeCd, SaysWhatItWrote) {
       HostOutput(makeCd + "data " + Quote(image) + " " + Quote(folder.Write("notes.txt", "text")));
   EXPECT_THAT(output,
               HasSubstr("Wrote a data CD image in " + image + ": " + HostSize(image) + "\n"));
+}
+
+TEST(MakeCd, WarnsOfASourceThatIsTakenAlthoughItIsOffTheStandard) {
+  const TempFolder folder;
+  const std::string video = DvdVideo(Tv::kNtsc);
+  const std::string output = HostOutput(ExampleCommand("make-cd") + " vcd " +
+                                        Quote(folder / "disc.img") + " " + Quote(video));
+  EXPECT_THAT(output,
+              HasSubstr("Warning: " + video +
+                        " is an elementary stream:\n  video: MPEG-2, "
+                        "720 x 480, 29.97 frames/s, 4:3, 9000 kbit/s; taken, although it "
+                        "is off the standard of a Video CD\nA Video CD needs MPEG-1 video"));
+  EXPECT_THAT(output, HasSubstr("Wrote a Video CD image of 1 track in "));
 }
 
 TEST(MakeCd, SaysWhatIsWrongWithASourceOrTheImagePath) {
