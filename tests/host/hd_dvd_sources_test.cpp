@@ -134,5 +134,46 @@ TEST(HdDvdSources, AudioStartsWithTheFirstPictureShown) {
   }
 }
 
+// Each picture of HD DVD from libx264, with and without a pyramid of B pictures, with AC-3 and
+// E-AC-3, in standard content and as advanced content.
+TEST(HdDvdSources, OrdinarySourcesPlayInBothModels) {
+  std::vector<std::pair<std::string, std::string>> rows;  // name and video
+  for (const auto& [shape, name] :
+       {std::pair(Shape::kFilm1080p, "FILM"), std::pair(Shape::kTv1080i, "TV"),
+        std::pair(Shape::kTv720p, "FAST")}) {
+    rows.emplace_back(name, HdVideo(shape, {.options = kWithHrd}));
+    rows.emplace_back(std::string(name) + "_FLAT",
+                      HdVideo(shape, {.pyramid = false, .options = kWithHrd}));
+  }
+  const std::vector<std::string> audio = {Tone("ac3", 1), Tone("eac3", 1)};
+  VobProject standard(ZDVDEX_MODE_HD_DVD);
+  VobProject advanced(ZDVDEX_MODE_HD_DVD);
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto& [name, video] = rows[i];
+    ASSERT_OK(standard.SetTitleVob(i + 1, 1, {.video = video, .audio = audio})) << name;
+    ASSERT_OK(standard.AddTitle(i + 1, 1, {.cells = CellsOfVob(1), .audio = {{0}, {1}}})) << name;
+    ASSERT_OK(AddEvob(*advanced.Author(), name.c_str(), {video, audio})) << name;
+  }
+  ASSERT_OK(standard.Build());
+  ASSERT_OK(advanced.Build());
+  EXPECT_EQ(VobFaults(standard.DiscFolder()), "");
+  EXPECT_EQ(VobFaults(advanced.DiscFolder()), "");
+
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto& [name, video] = rows[i];
+    const std::string title = "HV00" + std::to_string(i + 1) + "T01.EVO";  // of title set i + 1
+    for (const std::string& evo :
+         {standard.DiscFolder() + title, advanced.DiscFolder() + name + ".EVO"}) {
+      EXPECT_EQ(DecodeErrors(evo), "") << evo;
+      const Bytes carried = Extract(evo, "-map 0:v -c copy -f h264");
+      const Bytes source = LoadBytes(video);
+      EXPECT_TRUE(
+          SameBytes(ByteView(carried).first(std::min(carried.size(), source.size())), source) &&
+          carried.size() >= source.size())
+          << evo;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalt::test

@@ -70,12 +70,180 @@ struct Picture {
   size_t vobu = 0;
   std::optional<uint32_t> pts;
   std::optional<uint32_t> dts;
+  std::optional<uint32_t> outputDelay;  // H.264: dpb_output_delay, in clock ticks of the stream
 };
 
 struct Pictures {
   std::vector<Picture> list;
   double frameTicks = 0;  // 0 when the stream does not tell
+  double clockTicks = 0;  // H.264: of the clock tick of its timing information; 0 without it
 };
+
+/// The bits of an H.264 NAL unit's payload, up to the next start code, without the bytes that
+/// prevent start codes. Reads beyond the end give 0.
+class RbspBits {
+ public:
+  RbspBits(const uint8_t* begin, const uint8_t* end) {
+    constexpr size_t kMaxBytes = 1024;  // more than the headers that are read hold
+    for (const uint8_t* p = begin; p < end && m_bytes.size() < kMaxBytes; ++p) {
+      if (p + 2 < end && p[0] == 0 && p[1] == 0 && p[2] <= 1) break;
+      m_bytes.push_back(*p);
+      if (p + 2 < end && p[0] == 0 && p[1] == 0 && p[2] == 3) {
+        m_bytes.push_back(0);
+        p += 2;
+      }
+    }
+  }
+
+  uint32_t Bits(int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++m_bit) {
+      const size_t byte = m_bit / 8;
+      const uint32_t bit = byte < m_bytes.size() ? m_bytes[byte] >> (7 - m_bit % 8) & 1 : 0;
+      value = value << 1 | bit;
+    }
+    return value;
+  }
+  bool Flag() { return Bits(1) != 0; }
+  uint32_t Ue() {
+    int zeros = 0;
+    while (!Flag() && zeros < 32) ++zeros;
+    return zeros == 0 ? 0 : (1U << zeros) - 1 + Bits(zeros);
+  }
+  void Skip(int count) { m_bit += count; }
+  bool AtEnd() const { return m_bit >= m_bytes.size() * 8; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  size_t m_bit = 0;
+};
+
+/// What the sequence parameter set of H.264 (ITU-T H.264, 7.3.2.1 and E.1) says of picture timing.
+struct AvcTiming {
+  double clockTicks = 0;  // 90 kHz ticks of a clock tick; 0 without timing information
+  int cpbDelayBits = 0;   // both 0 without HRD parameters
+  int dpbDelayBits = 0;
+  bool picStructPresent = false;
+};
+
+void SkipScalingLists(RbspBits& in, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!in.Flag()) continue;
+    int last = 8;
+    for (int j = 0, next = 8; j < (i < 6 ? 16 : 64) && next != 0; ++j) {
+      const uint32_t code = in.Ue();
+      const int delta = code % 2 ? static_cast<int>(code / 2 + 1) : -static_cast<int>(code / 2);
+      next = (last + delta + 256) % 256;
+      last = next == 0 ? last : next;
+    }
+  }
+}
+
+void ReadHrd(RbspBits& in, AvcTiming& timing) {
+  const uint32_t cpbs = in.Ue() + 1;
+  in.Skip(8);  // bit_rate_scale, cpb_size_scale
+  for (uint32_t i = 0; i < cpbs && !in.AtEnd(); ++i) {
+    in.Ue();
+    in.Ue();
+    in.Skip(1);
+  }
+  in.Skip(5);  // initial_cpb_removal_delay_length_minus1
+  timing.cpbDelayBits = static_cast<int>(in.Bits(5)) + 1;
+  timing.dpbDelayBits = static_cast<int>(in.Bits(5)) + 1;
+  in.Skip(5);  // time_offset_length
+}
+
+AvcTiming ReadAvcTiming(RbspBits in) {
+  AvcTiming timing;
+  const uint32_t profile = in.Bits(8);
+  in.Skip(16);  // constraint flags, level
+  in.Ue();      // seq_parameter_set_id
+  if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44 ||
+      profile == 83 || profile == 86 || profile == 118 || profile == 128) {
+    const uint32_t chroma = in.Ue();
+    if (chroma == 3) in.Skip(1);
+    in.Ue();
+    in.Ue();
+    in.Skip(1);
+    if (in.Flag()) SkipScalingLists(in, chroma == 3 ? 12 : 8);
+  }
+  in.Ue();  // log2_max_frame_num_minus4
+  const uint32_t pocType = in.Ue();
+  if (pocType == 0) {
+    in.Ue();
+  } else if (pocType == 1) {
+    in.Skip(1);
+    in.Ue();
+    in.Ue();
+    for (uint32_t i = in.Ue(); i > 0 && !in.AtEnd(); --i) in.Ue();
+  }
+  in.Ue();
+  in.Skip(1);
+  in.Ue();  // the size
+  in.Ue();
+  if (!in.Flag()) in.Skip(1);  // mb_adaptive_frame_field_flag
+  in.Skip(1);
+  if (in.Flag()) {
+    for (int i = 0; i < 4; ++i) in.Ue();  // the cropping
+  }
+  if (!in.Flag()) return timing;  // no VUI
+  if (in.Flag() && in.Bits(8) == 255) in.Skip(32);
+  if (in.Flag()) in.Skip(1);
+  if (in.Flag()) {
+    in.Skip(4);
+    if (in.Flag()) in.Skip(24);
+  }
+  if (in.Flag()) {
+    in.Ue();
+    in.Ue();
+  }
+  if (in.Flag()) {
+    const uint32_t unitsInTick = in.Bits(32);
+    const uint32_t timeScale = in.Bits(32);
+    in.Skip(1);
+    if (timeScale != 0) timing.clockTicks = 90000.0 * unitsInTick / timeScale;
+  }
+  const bool nalHrd = in.Flag();
+  if (nalHrd) ReadHrd(in, timing);
+  const bool vclHrd = in.Flag();
+  if (vclHrd) ReadHrd(in, timing);
+  if (nalHrd || vclHrd) in.Skip(1);  // low_delay_hrd_flag
+  timing.picStructPresent = in.Flag();
+  return timing;
+}
+
+/// The output delay and the fields of the picture that a pic_timing SEI message describes.
+struct AvcPictureTiming {
+  std::optional<uint32_t> outputDelay;
+  std::optional<uint32_t> fields;
+};
+
+AvcPictureTiming ReadAvcSei(RbspBits in, const AvcTiming& timing) {
+  constexpr uint32_t kPicTiming = 1;
+  AvcPictureTiming picture;
+  while (!in.AtEnd()) {
+    uint32_t type = 0;
+    uint32_t size = 0;
+    for (uint32_t byte = 255; byte == 255;) type += byte = in.Bits(8);
+    for (uint32_t byte = 255; byte == 255;) size += byte = in.Bits(8);
+    if (type == 0x80 && size == 0) break;  // the trailing bits
+    if (type != kPicTiming) {
+      in.Skip(static_cast<int>(size * 8));
+      continue;
+    }
+    if (timing.dpbDelayBits != 0) {
+      in.Skip(timing.cpbDelayBits);
+      picture.outputDelay = in.Bits(timing.dpbDelayBits);
+    }
+    if (timing.picStructPresent) {
+      constexpr uint32_t kFields[] = {2, 1, 1, 2, 2, 3, 3, 4, 6};  // table D-1
+      const uint32_t structure = in.Bits(4);
+      if (structure < std::size(kFields)) picture.fields = kFields[structure];
+    }
+    break;
+  }
+  return picture;
+}
 
 double FrameTicksOf(uint8_t code) {
   static constexpr double kTicks[] = {0, 3753.75, 3750, 3600, 3003, 3000, 1800, 1501.5, 1500};
@@ -84,6 +252,8 @@ double FrameTicksOf(uint8_t code) {
 
 Pictures FindPictures(const Bytes& bytes, Codec codec) {
   Pictures pictures;
+  AvcTiming avc;
+  AvcPictureTiming avcPicture;
   std::optional<size_t> headers;
   bool progressiveSequence = false;
   const uint8_t* b = bytes.data();
@@ -115,6 +285,13 @@ Pictures FindPictures(const Bytes& bytes, Codec codec) {
       begins = (type == 1 || type == 5) && (b[i + 4] & 0x80);
       if (type >= 6 && type <= 9 && !headers) headers = i;
       if (type == 10 && !pictures.list.empty()) pictures.list.back().endsSequence = true;
+      if (type == 7) {
+        avc = ReadAvcTiming(RbspBits(b + i + 4, b + bytes.size()));
+        if (pictures.clockTicks == 0) pictures.clockTicks = avc.clockTicks;
+        // A clock tick of H.264 lasts a field where the frame rate is fixed.
+        if (pictures.frameTicks == 0) pictures.frameTicks = 2 * avc.clockTicks;
+      }
+      if (type == 6) avcPicture = ReadAvcSei(RbspBits(b + i + 4, b + bytes.size()), avc);
     } else {
       if ((code == 0x0F || code == 0x0E) && !headers) headers = i;
       if (code == 0x0A && !pictures.list.empty()) pictures.list.back().endsSequence = true;
@@ -123,6 +300,11 @@ Pictures FindPictures(const Bytes& bytes, Codec codec) {
     if (!begins) continue;
     Picture picture = {.begin = headers.value_or(i), .codeAt = i};
     if (codec == Codec::kMpeg2) picture.reference = (b[i + 5] >> 3 & 7) != 3;
+    if (codec == Codec::kAvc) {
+      const AvcPictureTiming timing = std::exchange(avcPicture, {});
+      picture.fields = timing.fields.value_or(2);
+      picture.outputDelay = timing.outputDelay;
+    }
     pictures.list.push_back(picture);
     headers.reset();
   }
@@ -207,6 +389,7 @@ class DecoderModel {
       pictures.frameTicks = GuessFrameTicks(list);
     }
     if (IsMainVideo(m_key) && pictures.frameTicks != 0) CheckShowing(pictures);
+    if (CodecOf(m_key) == Codec::kAvc) CheckAvcTiming(pictures);
     CheckBuffer(stream, pictures);
   }
 
@@ -288,6 +471,45 @@ class DecoderModel {
         Fault("the video ends " + std::to_string(-Difference(vobu.endPts, end)) +
               " ticks before its last picture has been shown");
       }
+    }
+  }
+
+  /// H.264: each stamped picture is shown after the output delay that its stream gives it, and
+  /// decoded when the fields of the pictures before it in the VOB have passed, a jump of half a
+  /// frame or more starting a new clock.
+  void CheckAvcTiming(const Pictures& pictures) {
+    constexpr double kRounding = 1.5;  // ticks: each of the two stamps is rounded to a whole tick
+    const double field = pictures.frameTicks / 2;
+    std::optional<double> anchor;  // the decoding time of the clock's first stamped picture
+    uint64_t fieldsAtAnchor = 0;
+    uint64_t fields = 0;  // of the pictures before
+    bool shownWrongly = false;
+    bool decodedWrongly = false;
+    for (const Picture& picture : pictures.list) {
+      const std::string where = " of the VOBU at " + std::to_string(m_vobus[picture.vobu]->sector);
+      if (picture.pts && picture.dts && picture.outputDelay && pictures.clockTicks != 0) {
+        const double off =
+            Difference(*picture.pts - *picture.dts, *picture.outputDelay * pictures.clockTicks);
+        if (!shownWrongly && std::abs(off) > kRounding) {
+          shownWrongly = true;
+          Fault("a picture" + where + " is stamped to be shown " + std::to_string(off) +
+                " ticks off the output delay that its stream gives");
+        }
+      }
+      if (picture.dts && field != 0) {
+        const double exact =
+            anchor ? *anchor + static_cast<double>(fields - fieldsAtAnchor) * field : 0;
+        const double off = anchor ? Difference(*picture.dts, exact) : 0;
+        if (!anchor || std::abs(off) >= pictures.frameTicks / 2) {
+          anchor = *picture.dts;
+          fieldsAtAnchor = fields;
+        } else if (!decodedWrongly && std::abs(off) > kRounding) {
+          decodedWrongly = true;
+          Fault("a picture" + where + " is stamped to be decoded " + std::to_string(off) +
+                " ticks off the field count of the pictures before it");
+        }
+      }
+      fields += picture.fields;
     }
   }
 
