@@ -146,7 +146,10 @@ JobSources::JobSources() {
   dts = Tone("dts", 1, "-t 0.1");
   wav = Tone("wav", 1, "-t 0.1");
   programStream = TinyMultiplex("dvd");
-  transportStream = TinyMultiplex("mpegts");
+  // Ending in padding, as recordings may.
+  Bytes padded = LoadBytes(TinyMultiplex("mpegts"));
+  padded.resize(padded.size() + 400);
+  transportStream = folder.Write("padded.ts", padded);
   const Bytes filmVideo = LoadBytes(MakeMedia(
       "tiny-film.m2v",
       "-f lavfi -i color=s=352x480:r=24000/1001:d=0.3 -c:v mpeg2video -g 12 -bf 2 -flags +ildct"));

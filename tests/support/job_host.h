@@ -26,7 +26,7 @@ struct JobSources {
   std::string dts;
   std::string wav;
   std::string programStream;
-  std::string transportStream;
+  std::string transportStream;  // with padding at its end
   std::string film;  // 23.976 frames a second, in a transport stream whose packets cut its headers
   std::string bmp;   // 720 x 480
   std::string png;
