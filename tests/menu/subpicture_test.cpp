@@ -362,11 +362,14 @@ TEST_F(SingleSubpictureTest, TurnsColoursIntoPixelValues) {
   ASSERT_OK(Load(bmp));
   EXPECT_EQ(m_bitmap.height, 480u);
   EXPECT_EQ(m_bitmap.info.nLeft, 9);
+  // The picture of the whole screen has lost its top two rows, and its third shows at line 2.
+  EXPECT_EQ(m_bitmap.info.nTop, 2);
   EXPECT_TRUE(SameBytes({m_bitmap.pixels.data(), 5}, Bytes{0, 1, 2, 3, 0}));
   EXPECT_RESULT(m_stream->GetBitmap(nullptr, nullptr, nullptr, nullptr), S_FALSE);
 
   ASSERT_OK(Load(AsPng(bmp)));
   EXPECT_EQ(m_bitmap.height, 478u);
+  EXPECT_EQ(m_bitmap.info.nTop, 2);
   EXPECT_TRUE(SameBytes({m_bitmap.pixels.data(), 5}, Bytes{0, 1, 2, 3, 1}));
 
   const SubpicFormat eightBits = {.hd = true, .mode = SubpicMode::kHd8Bit};
