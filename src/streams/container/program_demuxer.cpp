@@ -235,7 +235,8 @@ void ProgramDemuxer::CountStreams(FieldReader& dsi) {
 // and agrees with the survey, and the first stream 0 stays stream 0.
 std::optional<size_t> ProgramDemuxer::AudioIndexOf(StreamId id) {
   if (id.AudioKind() == ZAUDIO_NONE) return std::nullopt;
-  const IndexedAudio stream = {.coding = id.space == StreamId::Space::kSubStream
+  const IndexedAudio stream = {.space = id.space,
+                               .coding = id.space == StreamId::Space::kSubStream
                                              ? FindAudioSubStream(id.value).first
                                              : kFirstAudioStreamId,
                                .number = id.AudioNumber()};

@@ -55,8 +55,10 @@ class ProgramDemuxer final : public Demuxer {
   void Deliver(StreamId id, const PesPacket& packet);
   LpcmHeaderInfo ReadLpcmHeader(FieldReader& in) const;
 
-  /// The coding (the first id of its range) and the number within it of each indexed stream.
+  /// The coding (the space and the first id of its range) and the number within it of each
+  /// indexed stream.
   struct IndexedAudio {
+    StreamId::Space space;
     uint8_t coding;
     size_t number;
     bool operator==(const IndexedAudio&) const = default;
