@@ -126,6 +126,28 @@ TEST_F(DataCd, ARefusedBuildLeavesTheFileAtItsPathAlone) {
   EXPECT_EQ(LoadText(imagePath), "precious");
 }
 
+TEST_F(DataCd, ARefusedBuildSaysWhy) {
+  imagePath = folder.Write("source/image.raw", "precious");
+  AddFolder(*root, folder / "source");
+  LogCapture log;
+  EXPECT_RESULT(Build(), ORV_E_CREATE);
+  EXPECT_THAT(log.Text(), testing::AllOf(testing::StartsWith("*Error: BuildImage: the image would "
+                                                             "replace its source "),
+                                         testing::EndsWith("image.raw\n")));
+  EXPECT_EQ(LoadText(imagePath), "precious");
+
+  Must(cd->NewProject());
+  Must(cd->GetRootDirectory(&root));
+  const std::string large = folder / "large";
+  MustRun("truncate -s 4294967295 " + Quote(large));  // sparse
+  Must(root->AddFileA(large.c_str(), nullptr, nullptr, nullptr, nullptr));
+  log.Clear();
+  EXPECT_RESULT(Build(), ORV_E_INCONSISTENT);
+  // The file follows 21 sectors of system area, descriptors, path tables and root directory.
+  EXPECT_EQ(log.Text(), "*Error: BuildImage: the files up to " + large + " need " +
+                            std::to_string(21 + (1 << 21)) + " sectors, and a CD holds 719850\n");
+}
+
 TEST_F(DataCd, AFailedBuildDeletesItsImage) {
   constexpr size_t kBytes = 300 * 2048;
   const std::string source = AddFile("data", kBytes);

@@ -472,9 +472,28 @@ TEST_F(DvdImage, ARefusedWriteHarmsNoFile) {
   for (const std::string& source : {path, folder.Write("image.iso.kmr", "precious")}) {
     Start();
     Must(root->AddFileA(source.c_str(), nullptr, nullptr, nullptr, nullptr));
+    const LogCapture log;
     EXPECT_RESULT(Write(), ORV_E_CREATE);
+    EXPECT_THAT(log.Text(), testing::EndsWith("*Error: WriteImageFile: the image would replace its "
+                                              "source " +
+                                              source + "\n"));
     EXPECT_EQ(LoadText(source), "precious");
   }
+}
+
+TEST_F(DvdImage, FoldersScannedInSeparateCallsAreRefusedWithTheReason) {
+  MakeFiles("VIDEO_TS", {"VIDEO_TS.IFO", "VIDEO_TS.BUP"});
+  MakeFiles("HVDVD_TS", {"HV000I01.IFO", "HV000I01.BUP"});
+  ASSERT_OK(Scan());
+  ASSERT_OK(Scan(ZDVD_SCAN_HVDVD_TS));
+  const LogCapture log;
+  EXPECT_RESULT(Write(), ORV_E_INCONSISTENT);
+  EXPECT_THAT(log.Text(),
+              HasSubstr("*Error: WriteImageFile: the scanned file VIDEO_TS.IFO does not follow the "
+                        "one before it: scan all folders of a disc in one call, and remove none of "
+                        "their files\n"));
+  ASSERT_OK(Scan(ZDVD_SCAN_VIDEO_TS | ZDVD_SCAN_HVDVD_TS));
+  EXPECT_OK(Write());
 }
 
 TEST_F(DvdImage, AFailedWriteLeavesNothingBehind) {

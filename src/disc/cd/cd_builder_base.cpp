@@ -15,7 +15,7 @@ HRESULT CCdBuilderBase::BuildImage(uint32_t flags, PathRef imagePath, TextRef vo
 
 HRESULT CCdBuilderBase::OpenImage(CCdXaImageFile& image, uint32_t flags, PathRef path) {
   const OwnedPath outputs[] = {OwnedPath(path)};
-  RETURN_IF_FAILED(RefuseSourcesAsOutputs(GetRootDirectory(), outputs));
+  RETURN_IF_FAILED(RefuseSourcesAsOutputs(GetRootDirectory(), outputs, "BuildImage"));
   return image.Open(flags & ZCD_IMAGE_KIND_MASK, path);
 }
 

@@ -1,5 +1,6 @@
 #include "disc/cd/iso_image_builder.h"
 
+#include "engine/log/auth_log.h"
 #include "engine/log/log_sink.h"
 
 namespace orvalt {
@@ -20,7 +21,12 @@ HRESULT CIsoImageBuilder::Layout(const IsoLayoutOptions& options) {
     if (!file->HasSource()) continue;
     file->startSector = static_cast<uint32_t>(end);
     end += file->Sectors();
-    if (end > CCdXaImageFile::kMaxSectors) return ORV_E_INCONSISTENT;
+    if (end > CCdXaImageFile::kMaxSectors) {
+      return Fail(ORV_E_INCONSISTENT,
+                  "*Error: BuildImage: the files up to %s need %llu sectors, and a CD holds %u\n",
+                  TextRef(file->GetSourcePath()).ToNarrow().c_str(),
+                  static_cast<unsigned long long>(end), CCdXaImageFile::kMaxSectors);
+    }
   }
   m_endSector = static_cast<uint32_t>(end);
   m_totalFileSectors = m_endSector - firstFileSector;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/auth_log.h"
+
 namespace orvalt {
 namespace {
 
@@ -80,7 +82,13 @@ HRESULT FileAreaLayout::Place(uint32_t firstSector) {
   uint64_t next = firstSector;
   for (const auto* files : {&scannedFiles, &otherFiles}) {
     for (CDiscEntry* file : *files) {
-      if (file->scanSector && firstSector + *file->scanSector != next) return ORV_E_INCONSISTENT;
+      if (file->scanSector && firstSector + *file->scanSector != next) {
+        // Each scan counts its sectors from the start of the file area.
+        return Fail(ORV_E_INCONSISTENT,
+                    "*Error: WriteImageFile: the scanned file %s does not follow the one before "
+                    "it: scan all folders of a disc in one call, and remove none of their files\n",
+                    file->IsoName().c_str());
+      }
       file->startSector = static_cast<uint32_t>(next);
       next += file->Sectors();
       if (!CUdfWriter::CanRecord(*file) || next > kMaxSectors) return ORV_E_INCONSISTENT;

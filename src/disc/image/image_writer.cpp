@@ -24,7 +24,8 @@ HRESULT ImageWriter::Run() {
   m_sink = CImageSink::Create(m_job.flags & ZDVD_IMAGE_KIND_MASK, m_output, m_imageSectors);
   if (!m_sink) return E_OUTOFMEMORY;  // the code that hosts know for an unknown kind
   RETURN_IF_FAILED(RefuseSourcesAsOutputs(
-      *m_job.root.Directory(), m_job.target.Paths(uint64_t{m_imageSectors} * kSectorBytes)));
+      *m_job.root.Directory(), m_job.target.Paths(uint64_t{m_imageSectors} * kSectorBytes),
+      "WriteImageFile"));
   RETURN_IF_FAILED(m_output.Open());
   RETURN_IF_FAILED(m_sink->Begin());
   if (m_split.sector != 0) RETURN_IF_FAILED(m_sink->Mark(ImageMark::kLayerSplit, m_split.sector));

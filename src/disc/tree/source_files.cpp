@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/io/file_system.h"
+#include "engine/log/auth_log.h"
 
 namespace orvalt {
 
@@ -18,7 +19,8 @@ HRESULT OpenSource(const CDiscEntry& file, CSeqReadFile& source) {
   return info.size == file.size ? S_OK : ORV_E_INCONSISTENT;
 }
 
-HRESULT RefuseSourcesAsOutputs(CDiscDirectory& root, std::span<const OwnedPath> outputs) {
+HRESULT RefuseSourcesAsOutputs(CDiscDirectory& root, std::span<const OwnedPath> outputs,
+                               const char* operation) {
   std::vector<FileIdentity> existing;
   FileIdentity identity;
   for (const OwnedPath& output : outputs) {
@@ -32,7 +34,10 @@ HRESULT RefuseSourcesAsOutputs(CDiscDirectory& root, std::span<const OwnedPath> 
     if (!file->HasSource()) continue;
     RETURN_IF_FAILED(
         MapFileError(platform::QueryIdentity(file->GetSourcePath(), &identity), ORV_E_OPEN));
-    if (std::ranges::find(existing, identity) != existing.end()) return ORV_E_CREATE;
+    if (std::ranges::find(existing, identity) != existing.end()) {
+      return Fail(ORV_E_CREATE, "*Error: %s: the image would replace its source %s\n", operation,
+                  TextRef(file->GetSourcePath()).ToNarrow().c_str());
+    }
   }
   return S_OK;
 }

@@ -10,8 +10,10 @@ namespace orvalt {
 /// it was added no longer fits its sectors: ORV_E_INCONSISTENT.
 [[nodiscard]] HRESULT OpenSource(const CDiscEntry& file, CSeqReadFile& source);
 
-/// ORV_E_CREATE when writing to one of `outputs` would destroy the source of a file in the tree.
+/// ORV_E_CREATE when writing to one of `outputs` would destroy the source of a file in the tree;
+/// the log line names the host's `operation`.
 [[nodiscard]] HRESULT RefuseSourcesAsOutputs(CDiscDirectory& root,
-                                             std::span<const OwnedPath> outputs);
+                                             std::span<const OwnedPath> outputs,
+                                             const char* operation);
 
 }  // namespace orvalt
