@@ -145,6 +145,7 @@ JobSources::JobSources() {
   mp2 = Tone("mp2", 1, "-b:a 64k");
   dts = Tone("dts", 1, "-t 0.1");
   wav = Tone("wav", 1, "-t 0.1");
+  aiff24 = Tone("aiff", 1, "-t 0.1 -c:a pcm_s24be");
   programStream = TinyMultiplex("dvd");
   // Ending in padding, as recordings may.
   Bytes padded = LoadBytes(TinyMultiplex("mpegts"));

@@ -25,6 +25,7 @@ struct JobSources {
   std::string mp2;
   std::string dts;
   std::string wav;
+  std::string aiff24;  // whose samples are regrouped for the disc
   std::string programStream;
   std::string transportStream;  // with padding at its end
   std::string film;  // 23.976 frames a second, in a transport stream whose packets cut its headers

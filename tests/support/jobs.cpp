@@ -149,7 +149,7 @@ void MenuAndPhotos(JobHost& host, ZDVDEX_MODE mode) {
                           {.cells = {{1, 1, 0, 0, 0, ZDVD_STILL_FOREVER}}, .subpictures = {{}}}));
   Must(project.SetFirstPlay(JumpTitleMenu()));
 
-  VobPlan slides = {.audio = {host.sources.wav}};
+  VobPlan slides = {.audio = {mode == ZDVDEX_MODE_DVD ? host.sources.wav : host.sources.aiff24}};
   const ZDVDEX_PHOTOSET_VOB photos = slides.PhotoSetRecord(host.Photos(/*drawn=*/false));
   Must(project->SetPhotoSetVob(ZDVDEX_DOMAIN_VTS_TT, 1, 1, &photos));
   Must(project.AddTitle(1, 1, {.cells = CellsOfVob(1), .audio = {{0}}}));
