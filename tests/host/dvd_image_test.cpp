@@ -268,6 +268,35 @@ TEST_F(DvdImage, AFileOfAGibibyteOrMoreHasSeveralExtents) {
   }
 }
 
+TEST_F(DvdImage, AnImageLargerThanAnyDiscOfItsKindIsWrittenWithAWarning) {
+  const struct {
+    uint32_t flags;
+    uint64_t discSectors;
+    const char* capacity;
+  } cases[] = {{0, 2 * 2084960, "DVD, which holds 4169920 sectors (8.54 GB)"},
+               {ZDVD_IMAGE_HD_DVD, 30'000'000'000 / kSector,
+                "HD DVD, which holds 14648437 sectors (30.00 GB)"}};
+  const std::string big = folder / "big";
+  for (const auto& [flags, discSectors, capacity] : cases) {
+    SCOPED_TRACE(capacity);
+    for (const uint64_t fileSectors : {discSectors - 1000, discSectors}) {
+      MustRun("truncate -s " + std::to_string(fileSectors * kSector) + " " + Quote(big));
+      Start();
+      Must(root->AddFileA(big.c_str(), nullptr, nullptr, nullptr, nullptr));
+      const LogCapture log;
+      ASSERT_OK(Write(flags | ZDVD_IMAGE_DESCRIPTION));
+      const auto warning = HasSubstr("*Warning: WriteImageFile: the image of ");
+      if (fileSectors < discSectors) {
+        EXPECT_THAT(log.Text(), testing::Not(warning));
+      } else {
+        EXPECT_THAT(log.Text(),
+                    testing::AllOf(warning, HasSubstr(" GB) is larger than a dual-layer " +
+                                                      std::string(capacity) + "\n")));
+      }
+    }
+  }
+}
+
 #ifndef _WIN32
 TEST_F(DvdImage, AFileOfFourGibibytesIsReadWholeThroughIso9660Alone) {
   constexpr uint64_t kBytes = (uint64_t{1} << 32) + 5;

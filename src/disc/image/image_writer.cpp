@@ -2,10 +2,31 @@
 
 #include "disc/image/folder_scan.h"
 #include "disc/tree/source_files.h"
+#include "engine/log/auth_log.h"
 #include "engine/log/log_sink.h"
 #include "orvalt/dvd_image.h"
 
 namespace orvalt {
+namespace {
+
+// What the largest disc of each kind holds on a side: two layers.
+constexpr uint64_t kDvdDiscSectors = 2 * uint64_t{kDvdLayerSectors};
+constexpr uint64_t kHdDvdLayerBytes = 15'000'000'000;  // the nominal 15 GB
+constexpr uint64_t kHdDvdDiscSectors = 2 * kHdDvdLayerBytes / kSectorBytes;
+
+/// The image is written all the same: it may be meant for other media.
+void WarnIfLargerThanAnyDisc(uint32_t imageSectors, bool hdDvd) {
+  const uint64_t capacity = hdDvd ? kHdDvdDiscSectors : kDvdDiscSectors;
+  if (imageSectors <= capacity) return;
+  const auto gigabytes = [](uint64_t sectors) { return double(sectors * kSectorBytes) / 1e9; };
+  g_authLog.Printf(
+      "*Warning: WriteImageFile: the image of %u sectors (%.2f GB) is larger than a dual-layer %s, "
+      "which holds %llu sectors (%.2f GB)\n",
+      imageSectors, gigabytes(imageSectors), hdDvd ? "HD DVD" : "DVD",
+      static_cast<unsigned long long>(capacity), gigabytes(capacity));
+}
+
+}  // namespace
 
 ImageWriter::ImageWriter(const ImageJob& job, UdfRevision revision)
     : m_job(job),
@@ -27,6 +48,7 @@ HRESULT ImageWriter::Run() {
       *m_job.root.Directory(), m_job.target.Paths(uint64_t{m_imageSectors} * kSectorBytes),
       "WriteImageFile"));
   RETURN_IF_FAILED(m_output.Open());
+  WarnIfLargerThanAnyDisc(m_imageSectors, HasFlag(ZDVD_IMAGE_HD_DVD));
   RETURN_IF_FAILED(m_sink->Begin());
   if (m_split.sector != 0) RETURN_IF_FAILED(m_sink->Mark(ImageMark::kLayerSplit, m_split.sector));
 

@@ -9,7 +9,6 @@
 namespace orvalt {
 namespace {
 
-constexpr uint32_t kLayer0Sectors = 0x1FD060;
 constexpr uint32_t kDvdEccSectors = EccBlockSectors(false);
 
 // The way from the start of a VTS IFO to a cell playback record.
@@ -51,8 +50,8 @@ std::optional<ParserAnswer> AskParser(const std::string& folder, const CDiscEntr
     g_authLog.Printf("VMG(VIDEO_TS.IFO) starting physical address = %u\n", work.vmgSector);
   }
   ParserAnswer answer = {.result = {.imageSectors = imageSectors}};
-  const HRESULT result =
-      analyser->FindSplitPoint(0, kLayer0Sectors, 0, &work, &answer.suggestedSplit, &answer.result);
+  const HRESULT result = analyser->FindSplitPoint(0, kDvdLayerSectors, 0, &work,
+                                                  &answer.suggestedSplit, &answer.result);
   return SUCCEEDED(result) ? std::optional(answer) : std::nullopt;
 }
 
@@ -65,7 +64,7 @@ void LogCell(const LayerSplitResult& cell) {
 /// Gives the split sector and the shift, and logs how they came about.
 LayerSplit ComputeLayerSplitPoint(const ParserAnswer& answer, uint32_t videoZoneEnd) {
   const LayerSplitResult& cell = answer.result;
-  const uint32_t suggested = answer.suggestedSplit <= kLayer0Sectors ? answer.suggestedSplit : 0;
+  const uint32_t suggested = answer.suggestedSplit <= kDvdLayerSectors ? answer.suggestedSplit : 0;
   if (cell.boundary != LayerSplitResult::kNoBoundary) {
     g_authLog.Printf("One cell boundary is found to be the split point\n");
     if (cell.boundary == LayerSplitResult::kTitleBoundary) {
@@ -80,11 +79,11 @@ LayerSplit ComputeLayerSplitPoint(const ParserAnswer& answer, uint32_t videoZone
     const uint32_t aligned = RoundUp(cell.cellFirstSector, kDvdEccSectors);
     g_authLog.Printf("One cell can be shift to be the split point\n");
     LogCell(cell);
-    if (cell.cellFirstSector > kLayer0Sectors) {
+    if (cell.cellFirstSector > kDvdLayerSectors) {
       g_authLog.Printf(
           "** Cell found by engine is not correct (cell_sa=%u, aligned_cell_sa=%u, "
           "layer_0_size=%u)! \n",
-          cell.cellFirstSector, aligned, kLayer0Sectors);
+          cell.cellFirstSector, aligned, kDvdLayerSectors);
       return {};
     }
     const uint32_t shift = aligned - cell.cellFirstSector;
@@ -94,11 +93,11 @@ LayerSplit ComputeLayerSplitPoint(const ParserAnswer& answer, uint32_t videoZone
   }
 
   g_authLog.Printf("No cell boundary can be found for split point\n");
-  const bool fits = videoZoneEnd <= kLayer0Sectors;
+  const bool fits = videoZoneEnd <= kDvdLayerSectors;
   const uint32_t sector = RoundUp(videoZoneEnd, kDvdEccSectors);
   g_authLog.Printf("DVD content %s, suggested split point lba = %u, layer_0_size = %u\n",
                    fits ? "can be fit in one layer" : "should be written cross layer boundary",
-                   fits ? sector : answer.suggestedSplit, kLayer0Sectors);
+                   fits ? sector : answer.suggestedSplit, kDvdLayerSectors);
   return {.sector = fits ? sector : suggested};
 }
 

@@ -4,6 +4,9 @@
 
 namespace orvalt {
 
+/// The sectors of one layer of a DVD, and so the last sector of layer 0 of a dual-layer disc.
+inline constexpr uint32_t kDvdLayerSectors = 0x1FD060;
+
 /// Where a DVD-Video image passes from layer 0 to layer 1 of a dual-layer disc. The engine changes
 /// no navigation data for it; it tells the program that burns the image.
 struct LayerSplit {
