@@ -94,10 +94,18 @@ const RemuxCase kRemuxCases[] = {
      "-b:a 192k", 5644, 48000},
     {"VcdTinyPictures", CdKind::kVcd, Tv::kNtsc, "-minrate 0 -vf drawbox=t=fill", 2, kStandardAudio,
      3528, 32000},
-    {"SvcdNtsc", CdKind::kSvcd, Tv::kNtsc, "", 2, kStandardAudio, 6972, 54000},
-    {"SvcdPalSilent", CdKind::kSvcd, Tv::kPal, "", 0, "", 6972, 54000},
+    {"SvcdNtsc", CdKind::kSvcd, Tv::kNtsc, "", 2, kStandardAudio, 6972, 68813},
+    {"SvcdPalSilent", CdKind::kSvcd, Tv::kPal, "", 0, "", 6972, 68813},
     // The header's peak rate is beyond the disc, the pictures' rate is not.
     {"SvcdPeakBeyondTheDisc", CdKind::kSvcd, Tv::kPal, "-maxrate 9M", 1, "-b:a 192k", 6972, 54000},
+    // Frames of the highest rates fill the audio buffer in less than the lead.
+    {"VcdAudioAt384", CdKind::kVcd, Tv::kPal, "", 2, "-b:a 384k", 3998, 32000},
+    {"SvcdAudioAt320", CdKind::kSvcd, Tv::kNtsc, "", 2, "-b:a 320k", 6972, 68813},
+    {"SvcdAudioAt384", CdKind::kSvcd, Tv::kPal, "", 2, "-b:a 384k", 6972, 68813},
+    // The encoder plans on a full VBV at the first picture, which takes longer than the delay.
+    {"SvcdFullVbvAtStart", CdKind::kSvcd, Tv::kNtsc,
+     "-b:v 1200k -maxrate 1200k -rc_init_occupancy 1835008 -vf noise=alls=30:allf=t", 2,
+     kStandardAudio, 6972, 137626},
 };
 INSTANTIATE_TEST_SUITE_P(, VcdRemux, testing::ValuesIn(kRemuxCases),
                          [](const auto& test) { return test.param.name; });

@@ -34,14 +34,26 @@ HRESULT AudioChunks::Start(size_t chunkBytes) {
 }
 
 PesHeader AudioChunks::PacketHeader(uint32_t pts) const {
-  if (m_frames == 0) return {.streamId = kFirstAudioStreamId};
+  if (m_frameStarts.empty()) return {.streamId = kFirstAudioStreamId};
   return {.streamId = kFirstAudioStreamId, .pts = pts, .buffer = kCdAudioBuffer};
+}
+
+bool AudioChunks::FitsBuffer(double ticks, StdBuffer buffer) {
+  while (!m_sentFrames.empty() && m_sentFrames.front().pts <= ticks) m_sentFrames.pop_front();
+  const uint64_t held =
+      m_sentBytes - (m_sentFrames.empty() ? m_sentBytes : m_sentFrames.front().start);
+  return held + Chunk().size() <= buffer.Bytes();
 }
 
 HRESULT AudioChunks::Refill() {
   const double frameTicks =
       double{MpegAudioHeader::kSamplesPerFrame} * kTicksPerSecond / m_format.sampleRate;
-  m_exactPts += m_frames * frameTicks;
+  for (size_t frame = 0; frame < m_frameStarts.size(); ++frame) {
+    m_sentFrames.push_back(
+        {m_sentBytes + m_frameStarts[frame], m_exactPts + static_cast<double>(frame) * frameTicks});
+  }
+  m_sentBytes += Chunk().size();
+  m_exactPts += static_cast<double>(m_frameStarts.size()) * frameTicks;
   if (Filled() <= m_chunkBytes) {
     m_begin = m_end;
   } else {
@@ -70,7 +82,7 @@ uint32_t AudioChunks::WordAt(size_t offset) const {
 }
 
 void AudioChunks::CountFrames() {
-  m_frames = 0;
+  m_frameStarts.clear();
   const size_t end = Filled() - std::min(Filled(), kLookAheadBytes);
   size_t position = m_frameLeft;
   while (position < end) {
@@ -83,7 +95,7 @@ void AudioChunks::CountFrames() {
       g_authLog.PrintfTimed("%s: audio frame error", m_logName);
     }
     m_skippedPadding = false;
-    ++m_frames;
+    m_frameStarts.push_back(position);
     position += m_format.FrameBytes();
   }
   m_frameLeft = position - end;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "disc/vcd/vcd_format.h"
 #include "engine/io/buffers.h"
@@ -20,6 +22,9 @@ class AudioChunks {
   /// For the chunk, which has a time stamp only if a frame begins in it.
   PesHeader PacketHeader(uint32_t pts) const;
   uint32_t BitRate() const { return m_format.bitRate; }
+  /// Whether the decoder's buffer has room for the chunk when it is sent at `ticks`. A frame leaves
+  /// the buffer whole at its time; what left it before `ticks` is forgotten.
+  bool FitsBuffer(double ticks, StdBuffer buffer);
 
   /// Moves on to the next chunk and its time.
   [[nodiscard]] HRESULT Refill();
@@ -59,9 +64,17 @@ class AudioChunks {
 
   uint32_t m_firstHeader = 0;
   MpegAudioHeader m_format;
-  uint32_t m_frames = 0;   // that begin in the chunk
-  size_t m_frameLeft = 0;  // bytes of the current frame beyond the chunk
+  std::vector<size_t> m_frameStarts;  // of the frames that begin in the chunk
+  size_t m_frameLeft = 0;             // bytes of the current frame beyond the chunk
   bool m_skippedPadding = false;
+
+  /// A frame that has been sent and that the decoder still holds.
+  struct SentFrame {
+    uint64_t start;  // in the bytes sent
+    double pts;
+  };
+  std::deque<SentFrame> m_sentFrames;
+  uint64_t m_sentBytes = 0;
 };
 
 }  // namespace orvalt

@@ -48,7 +48,7 @@ constexpr CZvcdMpegMux::Rules kMpeg2Rules = {
     .rateBytesPerPack = kCdPackBytes,
     .minVideoBufferKilobytes = 230,
     .startDelayTicks = 54000,
-    .delayFillsVbv = false,
+    .delayFillsVbv = true,
     .audioLeadTicks = 6000,
     .minBytesForOwnPack = 2284,
 };
@@ -178,7 +178,8 @@ HRESULT CZvcdMpegMux::WriteDataPack(CdPackSpan pack, PackKind* kind) {
     const auto now = static_cast<int64_t>(m_scr);
     RETURN_IF_FAILED(DecodeVideoUntil(m_scr));
     if (m_audio.HasData() &&
-        (m_packs == kFirstAudioPack || m_audio.Pts() - now <= m_rules.audioLeadTicks)) {
+        (m_packs == kFirstAudioPack || m_audio.Pts() - now <= m_rules.audioLeadTicks) &&
+        m_audio.FitsBuffer(m_scr, kCdAudioBuffer)) {
       *kind = PackKind::kAudio;
       return WriteAudioPack(pack);
     }

@@ -48,6 +48,8 @@ struct StdBuffer {
   static constexpr StdBuffer Kilobytes(uint32_t count) { return {true, count}; }
   static constexpr StdBuffer Units128(uint32_t count) { return {false, count}; }
 
+  constexpr uint32_t Bytes() const { return size * (inKilobytes ? 1024 : 128); }
+
   bool inKilobytes = false;  // else in units of 128 bytes
   uint32_t size = 0;         // 13 bits
 };
