@@ -1,5 +1,9 @@
+#include <gmock/gmock.h>
+
 #include "disc/vcd/system_files.h"
+#include "disc/vcd/track_writer.h"
 #include "support/engine.h"
+#include "support/vcd_host.h"
 
 namespace orvalt::test {
 namespace {
@@ -15,6 +19,33 @@ TEST(VcdSearchFile, HoldsNoMoreThanItsFourteenSectors) {
   track.video.entryPoints.push_back({119412, 10});
   bytes.clear();
   EXPECT_RESULT(BuildSearch({&track, 1}, &bytes), ORV_E_PSD_TOO_LARGE);
+}
+
+TEST(VcdTrackWriter, FailsATrackThatRunsPastTheLastAddressOfACd) {
+  const std::string names = CdVideo(CdKind::kVcd, Tv::kNtsc, 1) + '\0';
+  const ZVCD_ENTRY entry = EntryAt(0);
+  CVcdTitle title;
+  ASSERT_OK(title.Load({.pszVideoFiles = names.c_str(),
+                        .nNumEntries = 1,
+                        .nNumVideoFiles = 1,
+                        .pEntries = &entry,
+                        .nFlags = ZVCD_TITLE_REMUX},
+                       kVcdFormat));
+  const TempFolder folder;
+  const std::string path = folder / "disc.img";
+  CCdXaImageFile image;
+  ASSERT_OK(image.Open(0, path.c_str()));
+  // The sectors before take no room in the file.
+  uint32_t sector = kMaxDiscSectors - 250;
+  ASSERT_OK(image.WriteForm2Sector(sector - 1, {}, {}));
+
+  const LogCapture log;
+  const Progress progress;
+  std::vector<WrittenTrack> tracks;
+  EXPECT_RESULT(
+      TrackWriter(kVcdFormat, false, image, progress).WriteTracks({&title, 1}, &sector, &tracks),
+      ORV_E_INCONSISTENT);
+  EXPECT_THAT(log.Text(), testing::HasSubstr("*Error: Title 1 runs past the last sector of a CD"));
 }
 
 }  // namespace

@@ -275,6 +275,32 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
             2 * Extract(stream, "-map 0:a -c copy -f mp2").size());
 }
 
+TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
+  const std::string stream = CdStream(CdKind::kVcd);
+  const VcdHost reference(CdKind::kVcd);
+  ASSERT_OK(reference.AddTitle({stream}));
+  const Bytes track = CdPacks::OfTitle(reference.Build(ZVCD_BUILD_REMUX), 1).Stream();
+
+  // The first time stamp of a video packet from halfway on: after any stuffing and buffer size.
+  const Bytes source = LoadBytes(stream);
+  const std::vector<size_t> packets = StartCodesIn(source, kVideo);
+  size_t stamp = 0;
+  for (size_t packet = packets.size() / 2; source[stamp] >> 4 < 2; ++packet) {
+    for (stamp = packets.at(packet) + 6; source[stamp] == 0xFF;) ++stamp;
+    if (source[stamp] >> 6 == 1) stamp += 2;
+  }
+  for (const int bit : {28, 29}) {
+    Bytes damaged = source;
+    damaged[stamp + 1] ^= uint8_t(1 << (bit - 22));  // the byte of bits 29 to 22
+    const LogCapture log;
+    const VcdHost host(CdKind::kVcd);
+    ASSERT_OK(host.AddTitle({host.folder.Write("damaged.mpg", damaged)}));
+    EXPECT_TRUE(SameBytes(CdPacks::OfTitle(host.Build(ZVCD_BUILD_REMUX), 1).Stream(), track));
+    EXPECT_THAT(log.Text(), HasSubstr("*Warning: CZvcdMpeg1Mux: source time starts anew"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("discrepancy")));
+  }
+}
+
 TEST(VcdTrack, LogsTheDamageInASourceAndCarriesOn) {
   const Bytes stream = LoadBytes(CdStream(CdKind::kVcd));
   Bytes relabelled = stream;

@@ -1,6 +1,7 @@
 #include "disc/vcd/track_writer.h"
 
 #include "disc/cd/cd_builder_base.h"
+#include "engine/log/auth_log.h"
 
 namespace orvalt {
 namespace {
@@ -74,6 +75,10 @@ HRESULT TrackWriter::WritePacks(CVcdSectorSource& source, uint8_t fileNumber) {
   // marked as such.
   for (uint32_t packs = 0;; ++packs) {
     const uint32_t sector = m_image.NextSector();
+    if (sector >= kMaxDiscSectors) {
+      return Fail(ORV_E_INCONSISTENT, "*Error: Title %d runs past the last sector of a CD\n",
+                  int{fileNumber});
+    }
     RETURN_IF_FAILED(m_image.PrepareSector(sector));
     const auto pack = m_image.Form2Data();
     PackKind kind = PackKind::kOther;

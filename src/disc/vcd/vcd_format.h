@@ -25,6 +25,9 @@ inline constexpr uint8_t kCodingStill = 0x1F;
 inline constexpr uint8_t kCodingHighResolutionStill = 0x3F;
 inline constexpr uint8_t kCodingAudio = 0x7F;
 
+/// The files of a Video CD give addresses in BCD minutes, which end at 99.
+inline constexpr uint32_t kMaxDiscSectors = 100 * 60 * kCdSectorsPerSecond - kCdAddressOfSector0;
+
 /// Empty sectors at the start of a track, before its first pack.
 inline constexpr uint32_t kFrontMarginSectors = 30;
 

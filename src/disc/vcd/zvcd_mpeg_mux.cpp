@@ -59,6 +59,9 @@ constexpr uint64_t kKilobyteBytes = 1024;
 constexpr uint32_t kPackRateStep = 5;
 constexpr uint32_t kMuxRateUnitBytes = 50;
 constexpr int64_t kEarliestAudioPts = 5000;
+/// A source's clock that jumps further ahead than this has started anew, as where a time stamp is
+/// damaged: no source leaves out that many pictures.
+constexpr int64_t kMaxSourceGapTicks = 10 * kTicksPerSecond;
 /// This pack carries audio whether it is due or not.
 constexpr uint32_t kFirstAudioPack = 6;
 
@@ -343,7 +346,8 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
   m_sourceDts = sourceDts;
   if (ticks == 0) return;
   // The source's clock has started anew, as between joined clips. The track's clock cannot go back.
-  if (ticks < 0 && static_cast<double>(m_videoDts + ticks) < m_scr) {
+  if ((ticks < 0 && static_cast<double>(m_videoDts + ticks) < m_scr) ||
+      ticks > kMaxSourceGapTicks) {
     g_authLog.Printf("*Warning: %s: source time starts anew at src_pts %d\n", m_rules.logName,
                      sourcePts);
     return;
