@@ -32,11 +32,6 @@ bool BeginsGop(uint8_t code) {
   return code == start_code::kSequenceHeader || code == start_code::kGop;
 }
 
-bool IsFieldExtension(std::span<const uint8_t> body) {
-  return ExtensionIdOf(body) == MpegExtensionId::kPictureCoding &&
-         MpegPictureCodingExtension::Parse(body).IsField();
-}
-
 }  // namespace
 
 HRESULT PictureReader::Open(const std::string& names, int count) {
@@ -53,6 +48,15 @@ HRESULT PictureReader::Open(const std::string& names, int count) {
   const size_t length =
       std::min({SequenceHeadersLength(bytes), bytes.size(), kMaxSequenceHeadersBytes});
   m_sequenceHeaders.assign(bytes.data(), bytes.data() + length);
+  const auto headers = std::span(m_sequenceHeaders);
+  for (size_t at = 0;
+       (at = FindStartCodeOf(start_code::kExtension, headers, at)) != kNoStartCode;) {
+    at += kStartCodeBytes;
+    if (ExtensionIdOf(headers.subspan(at)) != MpegExtensionId::kSequence) continue;
+    const uint32_t height = MpegSequenceHeader::Parse(headers.subspan(kStartCodeBytes)).height;
+    m_hasFieldCounts = true;
+    m_repeatsFrames = MpegSequenceExtension::Parse(headers.subspan(at)).CannotBeInterlaced(height);
+  }
 
   if (!m_stamps.empty() && m_stamps.front().offset == 0) m_firstPts = m_stamps.front().stamp.pts;
   m_taken = m_pictureEnd = start;
@@ -90,14 +94,45 @@ HRESULT PictureReader::NextVideoFrame(TrackPicture* picture) {
     } else if (code == start_code::kPicture) {
       const auto stamp = TakeStamp(at);
       if (++headers == 1) *picture = ReadPictureHeader(Data().subspan(from), stamp);
-    } else if (code == start_code::kExtension && IsFieldExtension(Data().subspan(from))) {
-      headersWanted = 2;
+    } else if (code == start_code::kExtension && headers == 1 &&
+               ExtensionIdOf(Data().subspan(from)) == MpegExtensionId::kPictureCoding) {
+      const auto extension = MpegPictureCodingExtension::Parse(Data().subspan(from));
+      if (extension.IsField()) headersWanted = 2;
+      if (!extension.IsField()) picture->fields = extension.FrameFields(m_repeatsFrames);
     }
   }
   Splice(m_filled, 0, kEndCode);
   m_pictureEnd = m_filled;
   m_nextCode = start_code::kSequenceEnd;
   return S_OK;
+}
+
+HRESULT PictureReader::FieldsAhead(int32_t pictures, uint32_t* fields) {
+  *fields = 2 * static_cast<uint32_t>(pictures);
+  if (!m_hasFieldCounts || IsLastPicture()) return S_OK;
+  int32_t seen = 0;
+  bool inFrame = false;  // before the coding extension of a frame picture that is counted
+  bool inSecondField = false;
+  size_t at = 0;
+  for (size_t from = m_pictureEnd;; from = at + kStartCodeBytes) {
+    RETURN_IF_FAILED(SeekStartCode(from, &at));
+    if (at == kNoStartCode) return S_OK;
+    const uint8_t code = m_buffer[at + kStartCodePrefixBytes];
+    const auto body = Data().subspan(at + kStartCodeBytes);
+    if (code == start_code::kPicture) {
+      if (std::exchange(inSecondField, false)) continue;
+      if (seen++ == pictures) return S_OK;
+      inFrame = true;
+    } else if (BeginsGop(code) || code == start_code::kSequenceEnd) {
+      return S_OK;
+    } else if (code == start_code::kExtension && inFrame &&
+               ExtensionIdOf(body) == MpegExtensionId::kPictureCoding) {
+      const auto extension = MpegPictureCodingExtension::Parse(body);
+      inFrame = false;
+      inSecondField = extension.IsField();
+      if (!extension.IsField()) *fields += extension.FrameFields(m_repeatsFrames) - 2;
+    }
+  }
 }
 
 TrackPicture PictureReader::ReadPictureHeader(std::span<const uint8_t> body,

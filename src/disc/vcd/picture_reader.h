@@ -22,6 +22,7 @@ struct TrackPicture {
   bool isEntryPoint = false;
   PictureType type = PictureType::kNone;
   int32_t reorderPictures = 1;  // from the decoding of an I or P picture to its display
+  uint32_t fields = 2;          // for which it is shown
   std::optional<SourceStamp> stamp;
 };
 
@@ -37,6 +38,8 @@ class PictureReader {
 
   /// Adds the next picture to the pending bytes. Not to be called after the last one.
   [[nodiscard]] HRESULT NextVideoFrame(TrackPicture* picture);
+  /// The fields for which the next `pictures` of the GOP are shown, which are not read yet.
+  [[nodiscard]] HRESULT FieldsAhead(int32_t pictures, uint32_t* fields);
   /// Of the picture read last.
   bool IsLastPicture() const;
   bool IsLastOfGop() const;
@@ -76,6 +79,9 @@ class PictureReader {
   size_t m_filled = 0;
   uint8_t m_nextCode = 0;  // the start code that ended the picture read last
 
+  /// Only MPEG-2 pictures repeat fields; where the sequence CannotBeInterlaced, whole frames.
+  bool m_hasFieldCounts = false;
+  bool m_repeatsFrames = false;
   std::optional<int32_t> m_indexInGop;  // of that picture, in coding order
   std::optional<uint32_t> m_firstPts;
   uint32_t m_lastPts = ZPTS_NONE;

@@ -149,7 +149,7 @@ void CZvcdMpegMux::SetStartTimes(bool audioIsInVideo) {
   const bool smallBuffer = m_videoBufferKilobytes == kVideoBufferKilobytes[0];
   m_startDelay = smallBuffer ? kSmallBufferDelayTicks : m_rules.startDelayTicks;
   if (m_rules.delayFillsVbv) m_startDelay = std::max(m_startDelay, m_vbvFillTicks);
-  m_videoDts = m_startDelay;
+  m_videoDts = static_cast<double>(m_startDelay);
 
   // Audio and video of one source keep their distance.
   const auto videoStart = m_pictures.FirstPts();
@@ -186,7 +186,9 @@ HRESULT CZvcdMpegMux::WriteDataPack(CdPackSpan pack, PackKind* kind) {
       *kind = PackKind::kAudio;
       return WriteAudioPack(pack);
     }
-    if (!m_pictures.IsUsedUp() && m_videoDts - now <= m_startDelay && HasVideoRoom()) {
+    if (!m_pictures.IsUsedUp() &&
+        m_videoDts - static_cast<double>(now) <= static_cast<double>(m_startDelay) &&
+        HasVideoRoom()) {
       *kind = PackKind::kVideo;
       return WriteVideoPack(pack);
     }
@@ -308,26 +310,40 @@ HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
   if (picture.isEntryPoint) m_video.entryPoints.push_back({m_video.pictures, m_packs});
   if (picture.hasHeader) ++m_video.pictures;
 
+  // Each picture is decoded as the one before it in display order is shown: a B picture as it is
+  // shown itself, an I or P picture as the anchor before it is, and so before the B pictures that
+  // follow it in the stream.
   const bool isAnchor = picture.type != PictureType::kB;
-  const int64_t reorderTicks = isAnchor ? picture.reorderPictures * m_pictureTicks : 0;
-  if (isAnchor && m_firstAnchorPts) {
-    m_videoDts = *std::exchange(m_firstAnchorPts, std::nullopt) - reorderTicks;
-    if (const auto pts = m_pictures.FirstPts()) m_sourceDts = Stamp(*pts - reorderTicks);
+  int64_t fieldsToDisplay = 0;
+  if (isAnchor) {
+    uint32_t fieldsAhead = 0;
+    const int32_t pictures = picture.reorderPictures - 1;
+    if (pictures > 0) RETURN_IF_FAILED(m_pictures.FieldsAhead(pictures, &fieldsAhead));
+    fieldsToDisplay = m_anchorFields + (pictures > 0 ? int64_t{fieldsAhead} : 2 * pictures);
   }
-  if (picture.stamp && !m_firstAnchorPts) FollowSourceStamp(picture, reorderTicks);
+  const double fieldTicks = static_cast<double>(m_pictureTicks) / 2;
+  const double reorderTicks = static_cast<double>(fieldsToDisplay) * fieldTicks;
+  const uint32_t fieldsToNext =
+      isAnchor ? std::exchange(m_anchorFields, picture.fields) : picture.fields;
+  if (isAnchor && m_firstAnchorPts) {
+    m_videoDts = static_cast<double>(*std::exchange(m_firstAnchorPts, std::nullopt)) - reorderTicks;
+    if (const auto pts = m_pictures.FirstPts()) m_sourceDts = *pts - reorderTicks;
+  }
+  if (picture.stamp && !m_firstAnchorPts) FollowSourceStamp(picture, std::llround(reorderTicks));
   if (m_videoDts > UINT32_MAX) {
     return Fail(ORV_E_VIDEO_UNUSABLE, "*Error: %s: the video outlasts its clock\n",
                 m_rules.logName);
   }
 
-  m_buffered.push_back({m_videoDts, m_videoBytesRead});
-  header->pts = Stamp(m_videoDts + reorderTicks);
-  if (isAnchor) header->dts = Stamp(m_videoDts);
+  m_buffered.push_back({std::llround(m_videoDts), m_videoBytesRead});
+  header->pts = Stamp(std::llround(m_videoDts + reorderTicks));
+  if (isAnchor) header->dts = Stamp(std::llround(m_videoDts));
   if (picture.type == PictureType::kI) {
     header->buffer = StdBuffer::Kilobytes(m_videoBufferKilobytes);
   }
-  m_videoDts += m_pictureTicks;
-  if (m_sourceDts) *m_sourceDts += Stamp(m_pictureTicks);
+  const double ticksToNext = fieldsToNext * fieldTicks;
+  m_videoDts += ticksToNext;
+  if (m_sourceDts) *m_sourceDts += ticksToNext;
   return S_OK;
 }
 
@@ -342,11 +358,11 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
     return;
   }
   const uint32_t sourceDts = Stamp(picture.stamp->pts - reorderTicks);
-  const int64_t ticks = Distance(sourceDts, m_sourceDts.value_or(sourceDts));
+  const int64_t ticks = m_sourceDts ? Distance(sourceDts, Stamp(std::llround(*m_sourceDts))) : 0;
   m_sourceDts = sourceDts;
   if (ticks == 0) return;
   // The source's clock has started anew, as between joined clips. The track's clock cannot go back.
-  if ((ticks < 0 && static_cast<double>(m_videoDts + ticks) < m_scr) ||
+  if ((ticks < 0 && m_videoDts + static_cast<double>(ticks) < m_scr) ||
       ticks > kMaxSourceGapTicks) {
     g_authLog.Printf("*Warning: %s: source time starts anew at src_pts %d\n", m_rules.logName,
                      sourcePts);
@@ -354,7 +370,7 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
   }
   const auto pictures = static_cast<int32_t>(
       (ticks + (ticks < 0 ? -m_pictureTicks : m_pictureTicks) / 2) / m_pictureTicks);
-  m_videoDts += ticks;
+  m_videoDts += static_cast<double>(ticks);
   m_video.pictures += pictures;
   g_authLog.Printf("%s: PTS discrepancy %d (%d frames) compensated at src_pts %d (%s)\n",
                    m_rules.logName, static_cast<int32_t>(ticks), pictures, sourcePts, kind);

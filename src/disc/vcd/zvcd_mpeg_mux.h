@@ -91,9 +91,10 @@ class CZvcdMpegMux : public CVcdSectorSource {
   int64_t m_pictureTicks = 0;
   int64_t m_startDelay = 0;
   int64_t m_vbvFillTicks = 0;
-  int64_t m_videoDts = 0;                   // of the next picture
+  double m_videoDts = 0;  // of the next picture; a field may end halfway in a tick
   std::optional<int64_t> m_firstAnchorPts;  // until the first I or P picture has taken it
-  std::optional<uint32_t> m_sourceDts;      // what m_videoDts is on the source's clock
+  std::optional<double> m_sourceDts;        // what m_videoDts is on the source's clock, unwrapped
+  uint32_t m_anchorFields = 2;              // of the I or P picture read last
 };
 
 class CZvcdMpeg1Mux final : public CZvcdMpegMux {

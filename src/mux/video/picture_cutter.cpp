@@ -42,10 +42,8 @@ class Mpeg2Cutter final : public PictureCutter {
     m_afterFirstField = extension.IsField() && !secondField;
     if (secondField) {
       m_picture.reset();  // the first field stands for the frame
-    } else if (extension.repeatFirstField && m_repeatsFrames) {
-      m_picture->fields = extension.topFieldFirst ? 6 : 4;
-    } else if (extension.repeatFirstField) {
-      m_picture->fields = 3;
+    } else if (!extension.IsField()) {
+      m_picture->fields = extension.FrameFields(m_repeatsFrames);
     }
   }
 

@@ -88,6 +88,13 @@ struct MpegPictureCodingExtension {
   bool IsField() const {
     return structure == PictureStructure::kTopField || structure == PictureStructure::kBottomField;
   }
+  /// The fields for which a frame picture is shown. Where `repeatsFrames`, as a sequence that
+  /// CannotBeInterlaced does, repeat_first_field repeats whole frames.
+  uint32_t FrameFields(bool repeatsFrames) const {
+    if (!repeatFirstField) return 2;
+    if (repeatsFrames) return topFieldFirst ? 6 : 4;
+    return 3;
+  }
 
   PictureStructure structure = PictureStructure::kReserved;
   bool topFieldFirst = false;
