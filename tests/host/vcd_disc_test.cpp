@@ -1,6 +1,7 @@
 // Whole Video CDs and Super Video CDs, as readers of their file system and tables see them.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <sstream>
 
 #include "support/cd_packs.h"
@@ -270,6 +271,96 @@ TEST(VcdImage, TheExampleHostSaysWhatASourceIsAndWhatTheDiscNeeds) {
     EXPECT_THAT(output, HasSubstr(line));
   }
 }
+
+/// A program stream of ffmpeg's preset `target`, such as "pal-vcd", whose audio lasts
+/// `audioSeconds`.
+std::string TargetStream(const std::string& target, double audioSeconds = 2) {
+  const bool pal = target.starts_with("pal");
+  const bool vcd = target.ends_with("-vcd");
+  const char* size = vcd ? (pal ? "352x288" : "352x240") : (pal ? "480x576" : "480x480");
+  std::ostringstream audio;
+  audio << audioSeconds;
+  return MakeMedia("target.mpg", std::string("-f lavfi -i testsrc2=s=") + size +
+                                     (pal ? ":r=25" : ":r=30000/1001") +
+                                     ":d=2 -f lavfi -i sine=r=44100:d=" + audio.str() +
+                                     " -threads 1 -target " + target);
+}
+
+/// A source as users bring it: its video files, and an audio file unless the audio is in those.
+struct OrdinarySource {
+  std::vector<std::string> videos;
+  std::string audio;
+};
+
+struct SourceCase {
+  const char* name;
+  CdKind kind;
+  std::function<OrdinarySource()> make;
+};
+
+class CdSources : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(CdSources, AreMultiplexedAnewIntoTracksThatPlay) {
+  const SourceCase& test = GetParam();
+  const OrdinarySource source = test.make();
+  const VcdHost host(test.kind);
+  ASSERT_OK(host.AddTitle(source.videos, source.audio));
+  const LogCapture log;
+  ASSERT_OK(host.TryBuild(ZVCD_BUILD_REMUX)) << log.Text();
+  const CdImage image(host.imagePath);
+  EXPECT_TRUE(CheckEveryStream(image));
+  EXPECT_TRUE(image.CheckSectors());
+  EXPECT_THAT(ReadWith("vcd-info", image, host.folder),
+              HasSubstr(test.kind == CdKind::kVcd ? "VCD 2.0 detected" : "SVCD detected"));
+  const CdPacks track = CdPacks::OfTitle(image, 1);
+  EXPECT_EQ(DecodeErrors(host.folder.Write("track.mpg", track.Stream())), "");
+  EXPECT_FALSE(track.Packets(0xC0).empty());
+}
+
+OrdinarySource Target(const char* target) { return {{TargetStream(target)}, ""}; }
+OrdinarySource Encoded(int format, Tv tv, bool film, const std::string& options = "") {
+  return {{Mpeg2encVideo(format, tv, film, 2, options)}, CdAudio()};
+}
+
+const SourceCase kSourceCases[] = {
+    {"VcdPresetPal", CdKind::kVcd, [] { return Target("pal-vcd"); }},
+    {"VcdPresetNtsc", CdKind::kVcd, [] { return Target("ntsc-vcd"); }},
+    {"SvcdPresetPal", CdKind::kSvcd, [] { return Target("pal-svcd"); }},
+    {"SvcdPresetNtsc", CdKind::kSvcd, [] { return Target("ntsc-svcd"); }},
+    {"Mpeg2encVcdPal", CdKind::kVcd, [] { return Encoded(1, Tv::kPal, false); }},
+    {"Mpeg2encVcdNtsc", CdKind::kVcd, [] { return Encoded(1, Tv::kNtsc, false); }},
+    {"Mpeg2encSvcdPal", CdKind::kSvcd, [] { return Encoded(4, Tv::kPal, false); }},
+    {"Mpeg2encSvcdNtsc", CdKind::kSvcd, [] { return Encoded(4, Tv::kNtsc, false); }},
+    {"Mpeg2encSvcdFilm", CdKind::kSvcd, [] { return Encoded(4, Tv::kNtsc, true, "-b 2500"); }},
+    {"Mpeg2encUserSvcdPal", CdKind::kSvcd, [] { return Encoded(5, Tv::kPal, false, "-b 2000"); }},
+    {"Mpeg2encUserSvcdFilm", CdKind::kSvcd, [] { return Encoded(5, Tv::kNtsc, true, "-b 2000"); }},
+    {"SvcdFullVbvAtStart", CdKind::kSvcd,
+     [] {
+       return OrdinarySource{{CdVideo(CdKind::kSvcd, Tv::kNtsc, 2,
+                                      "-b:v 1200k -maxrate 1200k -rc_init_occupancy 1835008 "
+                                      "-vf noise=alls=30:allf=t")},
+                             CdAudio()};
+     }},
+    {"VcdAudioAt384", CdKind::kVcd,
+     [] {
+       return OrdinarySource{{CdVideo(CdKind::kVcd, Tv::kPal)}, Tone("mp2", 2, "-b:a 384k")};
+     }},
+    {"SvcdAudioAt384", CdKind::kSvcd,
+     [] {
+       return OrdinarySource{{CdVideo(CdKind::kSvcd, Tv::kNtsc)}, Tone("mp2", 2, "-b:a 384k")};
+     }},
+    // Each clip's audio outlasts its video, or falls short of it.
+    {"VcdJoinedClips", CdKind::kVcd,
+     [] {
+       return OrdinarySource{{TargetStream("pal-vcd", 2.3), TargetStream("pal-vcd", 1.7)}, ""};
+     }},
+    {"SvcdJoinedClips", CdKind::kSvcd,
+     [] {
+       return OrdinarySource{{TargetStream("ntsc-svcd", 1.7), TargetStream("ntsc-svcd", 2.3)}, ""};
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(, CdSources, testing::ValuesIn(kSourceCases),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(VcdImage, NeedsAProjectAndSparesItsSources) {
   const auto author = Create<IZvcdAuthor>(CLSID_ZvcdVideo);

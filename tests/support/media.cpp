@@ -1,5 +1,7 @@
 #include "support/media.h"
 
+#include <functional>
+
 #include "support/build_folder.h"
 #include "support/command.h"
 
@@ -19,18 +21,42 @@ std::string TestPicture(const std::string& sizeAndRate, int seconds) {
   return "-f lavfi -i testsrc2=" + sizeAndRate + ":d=" + std::to_string(seconds) + " ";
 }
 
-}  // namespace
-
-std::string MakeMedia(const std::string& name, const std::string& arguments) {
+/// The file that `write` makes, given the quoted name of a draft in the media folder; `key` tells
+/// it from the others of its `name`.
+std::string MakeFile(const std::string& name, const std::string& key,
+                     const std::function<std::string(const std::string&)>& write) {
   const std::string folder = BuildFolder() + "../test-media/";
-  const std::string fileName = std::to_string(Fingerprint(arguments)) + "-" + name;
+  const std::string fileName = std::to_string(Fingerprint(key)) + "-" + name;
   std::string path = folder + fileName;
   if (Exists(path)) return path;
   // Tests run side by side: the first to finish the file gives it its name, and it never changes.
   const std::string draft = "draft-$$-" + Quote(fileName);
-  MustRun("mkdir -p " + Quote(folder) + " && cd " + Quote(folder) + " && " + kFfmpeg + arguments +
-          " -y " + draft + " && { ln " + draft + " " + Quote(fileName) + "; rm " + draft + "; }");
+  MustRun("mkdir -p " + Quote(folder) + " && cd " + Quote(folder) + " && " + write(draft) +
+          " && { ln " + draft + " " + Quote(fileName) + "; rm " + draft + "; }");
   return path;
+}
+
+}  // namespace
+
+std::string MakeMedia(const std::string& name, const std::string& arguments) {
+  return MakeFile(name, arguments,
+                  [&](const std::string& draft) { return kFfmpeg + arguments + " -y " + draft; });
+}
+
+std::string Mpeg2encVideo(int format, Tv tv, bool film, int seconds, const std::string& options) {
+  const bool pal = tv == Tv::kPal;
+  const bool mpeg1 = format <= 2;
+  const char* size = mpeg1         ? (pal ? "352x288" : "352x240")
+                     : format == 8 ? (pal ? "720x576" : "720x480")
+                                   : (pal ? "480x576" : "480x480");
+  const char* rate = film ? "24000/1001" : pal ? "25" : "30000/1001";
+  const std::string source = kFfmpeg +
+                             TestPicture(std::string("s=") + size + ":r=" + rate, seconds) +
+                             "-f yuv4mpegpipe -pix_fmt yuv420p - | ";
+  const std::string encoder = "mpeg2enc -v 0 -f " + std::to_string(format) +
+                              (mpeg1 ? "" : " -a 2") + (film ? " -F 1 -p" : "") + " " + options;
+  return MakeFile(mpeg1 ? "mpeg2enc.m1v" : "mpeg2enc.m2v", source + encoder,
+                  [&](const std::string& draft) { return source + encoder + " -o " + draft; });
 }
 
 std::string DvdVideo(Tv tv, int seconds, const std::string& options) {

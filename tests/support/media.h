@@ -14,6 +14,10 @@ enum class Tv { kNtsc, kPal };
 
 /// An MPEG-2 elementary stream fit for DVD-Video. `options` override the encoder's.
 std::string DvdVideo(Tv tv, int seconds = 2, const std::string& options = "");
+/// A stream as mpeg2enc writes it in `format` (its -f), of the frame size that the format wants;
+/// `film` gives it 23.976 pictures a second pulled down to 29.97 by repeat_first_field.
+std::string Mpeg2encVideo(int format, Tv tv, bool film = false, int seconds = 2,
+                          const std::string& options = "");
 /// A 1080-line H.264 elementary stream fit for HD DVD.
 std::string H264Video(int seconds = 1);
 /// A 48 kHz stereo tone in the coding of `extension`: "ac3", "mp2", "wav", "dts" and so on.
