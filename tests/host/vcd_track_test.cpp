@@ -275,6 +275,22 @@ TEST(VcdTrack, FollowsAGapInTheSourcesTimeButNotARestart) {
             2 * Extract(stream, "-map 0:a -c copy -f mp2").size());
 }
 
+TEST(VcdTrack, WarnsOfPicturesThatASingleSpeedPlayerGetsLate) {
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({CdVideo(CdKind::kVcd, Tv::kNtsc)}, CdAudio()));
+  ASSERT_OK(host.AddTitle(
+      {CdVideo(CdKind::kVcd, Tv::kNtsc, 2, "-b:v 2M -minrate 2M -maxrate 2M -bufsize 600k")},
+      Tone("mp2", 2, "-b:a 192k")));
+  host.Build();
+  EXPECT_THAT(log.Text(), Not(HasSubstr("*Warning: Title 1")));
+  // 120 sectors a second of 2352 bytes, and 75.
+  EXPECT_THAT(log.Text(),
+              testing::ContainsRegex("\\*Warning: Title 2 needs a mux rate of 2.26 Mbit/s; at the "
+                                     "disc's 1.41 Mbit/s, [1-9][0-9]* of its 60 pictures arrive "
+                                     "after their decoding time, the latest by [0-9.]+ s\n"));
+}
+
 TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
   const std::string stream = CdStream(CdKind::kVcd);
   const VcdHost reference(CdKind::kVcd);

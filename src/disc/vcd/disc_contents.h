@@ -22,6 +22,12 @@ struct TrackVideo {
   FrameRate frameRate = FrameRate::kUnknown;  // of the first sequence header
   int32_t pictures = 0;
   std::vector<VcdEntryPoint> entryPoints;
+  /// Of a track that is multiplexed at more packs a second than the disc reads at single speed:
+  /// the pictures that would arrive at that speed after their decoding time, and how late the
+  /// latest would be, in ticks.
+  uint32_t packRate = 0;
+  int32_t latePictures = 0;
+  int64_t lateTicksAtDiscRate = 0;
 };
 
 struct WrittenTrack {

@@ -1,5 +1,7 @@
 #include "disc/vcd/track_writer.h"
 
+#include <climits>
+
 #include "disc/cd/cd_builder_base.h"
 #include "engine/log/auth_log.h"
 
@@ -55,7 +57,18 @@ HRESULT TrackWriter::WriteTrack(const CVcdTitle& title, uint8_t fileNumber, Writ
   RETURN_IF_FAILED(WritePacks(*source, fileNumber));
   RETURN_IF_FAILED(WriteMargin(fileNumber, kRearMarginSectors, kSubmodeMpeg | kSubmodeEndOfFile));
   if (!source->Video().HasDiscFrameRate()) return ORV_E_FORMAT;
-
+  // Players that read faster cope; the rest show these pictures late.
+  if (const TrackVideo& video = source->Video(); video.latePictures > 0) {
+    constexpr double kBitsPerMbit = 1e6;
+    const auto bitRate = [&](uint32_t packRate) {
+      return static_cast<double>(packRate) * kRawSectorBytes * CHAR_BIT / kBitsPerMbit;
+    };
+    g_authLog.Printf(
+        "*Warning: Title %d needs a mux rate of %.2f Mbit/s; at the disc's %.2f Mbit/s, %d of its "
+        "%d pictures arrive after their decoding time, the latest by %.3f s\n",
+        int{fileNumber}, bitRate(video.packRate), bitRate(kCdSectorsPerSecond), video.latePictures,
+        video.pictures, static_cast<double>(video.lateTicksAtDiscRate) / kTicksPerSecond);
+  }
   track->sectors = {start, m_image.NextSector() - start};
   track->hasAudio = title.files.audioNames.has_value();
   track->video = source->Video();

@@ -128,6 +128,7 @@ void CZvcdMpegMux::SetRates(const MpegSequenceHeader& sequence) {
   // The header's rate may be a peak that the pictures never reach. Video that does outrun the disc
   // makes a picture late, and so fails the track.
   if (m_rules.maxPackRate != 0) m_packRate = std::min(m_packRate, m_rules.maxPackRate);
+  m_video.packRate = m_packRate;
   m_muxRate = m_packRate * m_rules.rateBytesPerPack / kMuxRateUnitBytes;
   m_scrStep = double{kTicksPerSecond} / m_packRate;
   // The clock of MPEG-1 has no fractions of a tick.
@@ -291,6 +292,13 @@ HRESULT CZvcdMpegMux::WriteVideoPack(CdPackSpan pack) {
     const auto lastByteIn =
         scr + static_cast<double>(payloadAt + picture.endByte - sentBefore) * ticksPerByte;
     if (static_cast<double>(picture.decodingTicks) < lastByteIn) return FailLate();
+    // A player that reads a Video CD at single speed has the pack in by the end of its sector.
+    if (m_rules.maxPackRate == 0 && m_packRate > kCdSectorsPerSecond) {
+      const int64_t lateTicks =
+          (m_packs + 1) * (kTicksPerSecond / kCdSectorsPerSecond) - picture.decodingTicks;
+      if (lateTicks > 0) ++m_video.latePictures;
+      m_video.lateTicksAtDiscRate = std::max(m_video.lateTicksAtDiscRate, lateTicks);
+    }
   }
   return S_OK;
 }
