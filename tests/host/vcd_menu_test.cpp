@@ -163,6 +163,24 @@ TEST(VcdMenu, PlaysASlideShowOverRepeatingAudio) {
   }
 }
 
+TEST(VcdMenu, ShowsASlideNoSoonerThanItCanArrive) {
+  // Each page takes longer to send beside its audio than it is shown.
+  FakeMenuSource source(std::vector<FakeMenuSource::Page>(10, {.seconds = 1, .detailed = true}));
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  const std::string audio = CdAudio();
+  ASSERT_OK(host->AddMenuWithLinks(ZVCD_NTSC, &source, audio.c_str(), nullptr, nullptr, nullptr));
+  const CdImage image = host.Build();  // where the decoder model finds no still late
+  const auto times = DecodingTimes(CdPacks::OfMenus(image).at(0), kStill);
+  ASSERT_EQ(times.size(), 10U);
+  for (size_t page = 1; page < times.size(); ++page) {
+    EXPECT_GE(times[page], times[page - 1] + 90000) << page;
+  }
+  EXPECT_THAT(log.Text(), testing::ContainsRegex("\\*Warning: EncodeMenuSegments: page 1 of "
+                                                 "menu 0 is shown [0-9.]+ s later than asked, "
+                                                 "when its pictures have arrived"));
+}
+
 TEST(VcdMenu, RefusesWhatItCannotShow) {
   FakeMenuSource source({{.seconds = 1}, {.borderPercent = 51}});
   const VcdHost host(CdKind::kVcd);

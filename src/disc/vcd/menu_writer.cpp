@@ -49,7 +49,7 @@ HRESULT MenuWriter::WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* se
   for (size_t i = 0; i < m_project.Menus().size(); ++i) {
     const CVcdMenu& menu = m_project.Menus()[i];
     WrittenSegment segment = {.sectors = {.first = *sector}, .firstItem = items + 1};
-    RETURN_IF_FAILED(EncodeMenuSegments(menu, m_audioFiles[i], &segment));
+    RETURN_IF_FAILED(EncodeMenuSegments(i, m_audioFiles[i], &segment));
     segments->push_back(segment);
     *sector += segment.itemCount * kSegmentItemSectors;
     RETURN_IF_FAILED(m_image.PadTo(*sector - 1));
@@ -61,12 +61,13 @@ HRESULT MenuWriter::WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* se
   return S_OK;
 }
 
-HRESULT MenuWriter::EncodeMenuSegments(const CVcdMenu& menu,
+HRESULT MenuWriter::EncodeMenuSegments(size_t menuIndex,
                                        const std::optional<std::string>& audioFile,
                                        WrittenSegment* segment) {
+  const CVcdMenu& menu = m_project.Menus()[menuIndex];
   SegmentMux mux(m_format, m_image, segment->sectors.first, m_options.strictCbr);
   const char* audio = audioFile ? audioFile->c_str() : nullptr;
-  RETURN_IF_FAILED(menu.IsSlideShow() ? WriteSlideShow(menu, audio, mux)
+  RETURN_IF_FAILED(menu.IsSlideShow() ? WriteSlideShow(menuIndex, audio, mux)
                                       : WriteSinglePage(menu, audio, mux));
   segment->hasAudio = audio != nullptr;
   RETURN_IF_FAILED(mux.WriteEnd());
@@ -104,12 +105,14 @@ HRESULT MenuWriter::WriteSinglePage(const CVcdMenu& menu, const char* audioFile,
   return mux.RunUntilAudioEnds();
 }
 
-HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, const char* audioFile, SegmentMux& mux) {
+HRESULT MenuWriter::WriteSlideShow(size_t menuIndex, const char* audioFile, SegmentMux& mux) {
+  const CVcdMenu& menu = m_project.Menus()[menuIndex];
   const bool hasAudio = audioFile != nullptr;
   const int64_t pictureTicks = CdPictureTicks(menu.pal);
   const int64_t picturesPerSecond = menu.pal ? 25 : 30;
   int64_t firstDts = 0;
-  int64_t pictures = 0;  // for which the pages before were shown
+  int64_t pictures = 0;    // for which the pages before were shown
+  int64_t delayTicks = 0;  // by which the pages that could not arrive in time are shown later
 
   for (uint32_t index = 0; index < menu.pageCount; ++index) {
     const auto page = static_cast<int32_t>(index);
@@ -128,10 +131,19 @@ HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, const char* audioFile, 
     }
     const int64_t transferTicks = slots * mux.SlotTicks();
     if (page == 0) firstDts = transferTicks;
-    const int64_t dts = firstDts + pictures * pictureTicks;
+    // A page is shown no sooner than its stills can have arrived, and those after it follow.
+    const int64_t lateTicks = mux.Scr() + transferTicks - (firstDts + pictures * pictureTicks);
+    if (page > 0 && lateTicks > delayTicks) {
+      g_authLog.Printf(
+          "*Warning: EncodeMenuSegments: page %d of menu %zu is shown %.2f s later than asked, "
+          "when its pictures have arrived\n",
+          page, menuIndex, static_cast<double>(lateTicks) / kTicksPerSecond);
+      delayTicks = lateTicks;
+    }
+    const int64_t dts = firstDts + delayTicks + pictures * pictureTicks;
     const auto pts = static_cast<uint32_t>(dts + pictureTicks);
     pictures += layout.seconds * picturesPerSecond;
-    if (firstDts + pictures * pictureTicks > UINT32_MAX) {
+    if (firstDts + delayTicks + pictures * pictureTicks > UINT32_MAX) {
       return Fail(E_INVALIDARG, "*Error: EncodeMenuSegments: the pages outlast the menu's clock\n");
     }
 
@@ -143,7 +155,7 @@ HRESULT MenuWriter::WriteSlideShow(const CVcdMenu& menu, const char* audioFile, 
     RETURN_IF_FAILED(mux.WriteStills(stills, pts, static_cast<uint32_t>(dts)));
     RETURN_IF_FAILED(m_progress.Report(Percent(m_pagesDone + index + 1, m_totalPages)));
   }
-  return hasAudio ? mux.RunUntil(firstDts + pictures * pictureTicks) : S_OK;
+  return hasAudio ? mux.RunUntil(firstDts + delayTicks + pictures * pictureTicks) : S_OK;
 }
 
 HRESULT MenuWriter::DrawPage(const CVcdMenu& menu, int32_t page, PageLayout* layout) {

@@ -31,13 +31,13 @@ class MenuWriter {
   [[nodiscard]] HRESULT WriteMenus(uint32_t* sector, std::vector<WrittenSegment>* segments);
 
  private:
-  [[nodiscard]] HRESULT EncodeMenuSegments(const CVcdMenu& menu,
+  /// Of the project's menu `menuIndex`.
+  [[nodiscard]] HRESULT EncodeMenuSegments(size_t menuIndex,
                                            const std::optional<std::string>& audioFile,
                                            WrittenSegment* segment);
   [[nodiscard]] HRESULT WriteSinglePage(const CVcdMenu& menu, const char* audioFile,
                                         SegmentMux& mux);
-  [[nodiscard]] HRESULT WriteSlideShow(const CVcdMenu& menu, const char* audioFile,
-                                       SegmentMux& mux);
+  [[nodiscard]] HRESULT WriteSlideShow(size_t menuIndex, const char* audioFile, SegmentMux& mux);
 
   [[nodiscard]] HRESULT DrawPage(const CVcdMenu& menu, int32_t page, PageLayout* layout);
   /// The stills stay valid until the next page is coded.

@@ -20,6 +20,8 @@ class SegmentMux {
   SegmentMux(const VcdFormat& format, CCdXaImageFile& image, uint32_t firstSector, bool strictCbr);
 
   int64_t SlotTicks() const { return m_slotTicks; }
+  /// The clock of the next sector.
+  int64_t Scr() const { return m_scr; }
   uint32_t SectorsFor(const PageStills& stills) const;
   uint32_t SectorsWritten() const { return m_sectors; }
   /// Called now and then with the number of sectors written that are not padding.
