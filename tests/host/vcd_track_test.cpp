@@ -38,6 +38,49 @@ size_t PicturesBefore(const CdPacks& track, uint32_t sector) {
   throw std::runtime_error("no sequence header begins in the sector");
 }
 
+/// The time stamp of the first packet of `streamId`, from `from` on, in an MPEG-1 program stream
+/// that has one; and where it lies.
+std::pair<uint64_t, size_t> FirstStamp(const Bytes& stream, uint8_t streamId, size_t from = 0) {
+  for (const size_t packet : StartCodesIn(stream, streamId)) {
+    if (packet < from) continue;
+    size_t stamp = packet + 6;
+    while (stream[stamp] == 0xFF) ++stamp;    // stuffing
+    if (stream[stamp] >> 6 == 1) stamp += 2;  // the buffer's size
+    if (stream[stamp] >> 4 < 2) continue;
+    const auto bits = [&](size_t byte, int shift) {
+      return uint64_t{stream[stamp + byte]} >> shift;
+    };
+    return {
+        (bits(0, 1) & 7) << 30 | bits(1, 0) << 22 | bits(2, 1) << 15 | bits(3, 0) << 7 | bits(4, 1),
+        stamp};
+  }
+  throw std::runtime_error("the stream has no time stamp");
+}
+
+/// When each audio frame of a track begins, as its packets' stamps tell.
+std::vector<std::pair<size_t, double>> AudioFrameTimes(const CdPacks& track) {
+  std::vector<std::pair<size_t, double>> frames;  // where each begins in the audio, and when
+  size_t offset = 0;
+  size_t next = 0;  // where the next frame begins
+  const Bytes audio = track.Elementary(0xC0);
+  for (const CdPacket& packet : track.Packets(0xC0)) {
+    bool stamped = packet.pts.has_value();
+    for (; next < offset + packet.payload.size() && next + 4 <= audio.size();) {
+      constexpr uint32_t kKilobits[] = {0,   32,  48,  56,  64,  80,  96, 112,
+                                        128, 160, 192, 224, 256, 320, 384};
+      const uint8_t codes = audio[next + 2];
+      const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
+      const double time = std::exchange(stamped, false)
+                              ? double(*packet.pts)
+                              : frames.back().second + 1152.0 * 90000 / rate;
+      frames.emplace_back(next, time);
+      next += 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1);
+    }
+    offset += packet.payload.size();
+  }
+  return frames;
+}
+
 struct RemuxCase {
   const char* name;
   CdKind kind;
@@ -297,14 +340,9 @@ TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
   ASSERT_OK(reference.AddTitle({stream}));
   const Bytes track = CdPacks::OfTitle(reference.Build(ZVCD_BUILD_REMUX), 1).Stream();
 
-  // The first time stamp of a video packet from halfway on: after any stuffing and buffer size.
+  // The first time stamp of a video packet from halfway on.
   const Bytes source = LoadBytes(stream);
-  const std::vector<size_t> packets = StartCodesIn(source, kVideo);
-  size_t stamp = 0;
-  for (size_t packet = packets.size() / 2; source[stamp] >> 4 < 2; ++packet) {
-    for (stamp = packets.at(packet) + 6; source[stamp] == 0xFF;) ++stamp;
-    if (source[stamp] >> 6 == 1) stamp += 2;
-  }
+  const size_t stamp = FirstStamp(source, kVideo, source.size() / 2).second;
   for (const int bit : {28, 29}) {
     Bytes damaged = source;
     damaged[stamp + 1] ^= uint8_t(1 << (bit - 22));  // the byte of bits 29 to 22
@@ -315,6 +353,47 @@ TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
     EXPECT_THAT(log.Text(), HasSubstr("*Warning: CZvcdMpeg1Mux: source time starts anew"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("discrepancy")));
   }
+}
+
+TEST(VcdTrack, KeepsTheAudioOfEachJoinedClipWithItsOwnVideo) {
+  // Clips of 50 pictures, each of its own tone, whose audio runs longer than the video, or shorter.
+  const auto clip = [](int tone, const char* audioSeconds) {
+    return MakeMedia("clip.mpg", "-f lavfi -i testsrc2=s=352x288:r=25:d=2 -f lavfi -i sine=f=" +
+                                     std::to_string(tone) + ":r=44100:d=" + audioSeconds +
+                                     " -threads 1 -c:v mpeg1video -g 15 -bf 2 -b:v 900k -minrate "
+                                     "900k -maxrate 900k -bufsize 327680 -c:a mp2 -b:a 224k -ac 2 "
+                                     "-f vcd");
+  };
+  const std::vector<std::string> clips = {clip(300, "2.07"), clip(400, "2.07"), clip(500, "1.9"),
+                                          clip(600, "2.07")};
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);  // and the decoder model allows the gap of a shortfall
+  ASSERT_OK(host.AddTitle(clips));
+  const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
+  const auto frames = AudioFrameTimes(track);
+  const Bytes audio = track.Elementary(0xC0);
+  const double firstPicture = double(FirstStamp(track.Stream(), 0xE0).first);
+  constexpr double kFrameTicks = 1152.0 * 90000 / 44100;
+  for (size_t i = 0; i < clips.size(); ++i) {
+    const Bytes source = LoadBytes(clips[i]);
+    const double ownDistance =
+        double(FirstStamp(source, 0xC0).first) - double(FirstStamp(source, 0xE0).first);
+    // Where the clip's audio begins in the track, found by its tone.
+    const Bytes ownAudio = Extract(clips[i], "-map 0:a -c copy -f mp2");
+    const auto begins =
+        std::search(audio.begin(), audio.end(), ownAudio.begin(), ownAudio.begin() + 500);
+    ASSERT_NE(begins, audio.end()) << i;
+    const auto frame = std::ranges::find(frames, size_t(begins - audio.begin()),
+                                         &std::pair<size_t, double>::first);
+    ASSERT_NE(frame, frames.end()) << i;
+    const double distance = frame->second - (firstPicture + double(i) * 50 * 3600);
+    EXPECT_LE(std::abs(distance - ownDistance), kFrameTicks) << "clip " << i + 1;
+  }
+  EXPECT_THAT(log.Text(), testing::ContainsRegex("\\*Warning: CZvcdMpeg1Mux: [2-9] frames at the "
+                                                 "end of file 1 run past its video, dropped"));
+  EXPECT_THAT(log.Text(),
+              testing::ContainsRegex("\\*Warning: CZvcdMpeg1Mux: the audio of file 3 "
+                                     "ends 0\\.[0-9]+ s before its video, left as a gap"));
 }
 
 TEST(VcdTrack, LogsTheDamageInASourceAndCarriesOn) {

@@ -190,8 +190,9 @@ std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
 }
 
 /// Gives each unit without times those of the stamp of the packet in which it begins, and compares
-/// the times of the others with their stamps. Says what is wrong, if anything.
-std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units) {
+/// the times of the others with their stamps; with `gaps`, a later stamp moves its unit and those
+/// after it. Says what is wrong, if anything.
+std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units, bool gaps) {
   size_t offset = 0;
   size_t unit = 0;  // the first that begins at `offset` or later
   for (const CdPacket& packet : packets) {
@@ -205,6 +206,12 @@ std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>&
     if (!stamped.decoding) {
       stamped.decoding = double(*packet.dts);
       stamped.display = double(*packet.pts);
+    }
+    if (const double gap = double(*packet.dts) - *stamped.decoding; gaps && gap > 1) {
+      for (auto later = units.begin() + ptrdiff_t(unit); later != units.end(); ++later) {
+        *later->decoding += gap;
+        *later->display += gap;
+      }
     }
     if (std::abs(double(*packet.dts) - *stamped.decoding) > 1 ||
         std::abs(double(*packet.pts) - *stamped.display) > 1) {
@@ -227,8 +234,9 @@ struct Playback {
 
 /// Feeds the packets into the stream's buffer, each byte when the mux rate brings it, and takes
 /// each unit out whole at its decoding time.
-Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound) {
-  Playback playback = {MatchStamps(packets, units)};
+Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound,
+              bool gaps = false) {
+  Playback playback = {MatchStamps(packets, units, gaps)};
   if (!playback.fault.empty()) return playback;
   int64_t arrived = 0;  // bytes
   int64_t removed = 0;
@@ -297,8 +305,8 @@ Playback PlayStream(const CdPacks& packs, uint8_t streamId) {
   switch (streamId) {
     case 0xE0:
       return Play(packets, TrackPictures(bytes, origin), bound);
-    case 0xC0:
-      return Play(packets, AudioFrames(bytes, origin), bound);
+    case 0xC0:  // where joined files meet, their audio may leave a gap
+      return Play(packets, AudioFrames(bytes, origin), bound, true);
     default:
       return Play(packets, Stills(bytes), bound);
   }

@@ -49,7 +49,8 @@ class CdPacks {
   /// picture or audio frame has arrived whole by its decoding time; no buffer ever holds more than
   /// the P-STD size that its packets declare; and every time stamp is that of its unit. The
   /// pictures of a track follow one another by their field counts, the audio frames by their
-  /// samples; the stills of a segment are timed by stamps of their own.
+  /// samples but for gaps that their stamps leave; the stills of a segment are timed by stamps of
+  /// their own.
   testing::AssertionResult CheckDecoding() const;
   /// The most that the buffer of the stream holds at any time, in bytes.
   size_t PeakFill(uint8_t streamId) const;

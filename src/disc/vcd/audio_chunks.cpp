@@ -19,6 +19,8 @@ HRESULT AudioChunks::Start(size_t chunkBytes) {
   m_sourceEnded = false;
   m_frameLeft = 0;
   m_skippedPadding = false;
+  m_sourceBytes = 0;
+  m_chunksEnd.reset();
   RETURN_IF_FAILED(Advance(0));
 
   size_t start = 0;
@@ -45,19 +47,48 @@ bool AudioChunks::FitsBuffer(double ticks, StdBuffer buffer) {
   return held + Chunk().size() <= buffer.Bytes();
 }
 
+double AudioChunks::FrameTicks() const {
+  return double{MpegAudioHeader::kSamplesPerFrame} * kTicksPerSecond / m_format.sampleRate;
+}
+
+size_t AudioChunks::ChunkBytes() const {
+  if (!m_chunksEnd || *m_chunksEnd <= ChunkOffset()) return m_chunkBytes;
+  return static_cast<size_t>(std::min<uint64_t>(m_chunkBytes, *m_chunksEnd - ChunkOffset()));
+}
+
+void AudioChunks::EndChunksAt(std::optional<uint64_t> offset) {
+  if (offset == m_chunksEnd) return;
+  m_chunksEnd = offset;
+  CountFrames();
+}
+
+HRESULT AudioChunks::SkipTo(uint64_t offset) {
+  RETURN_IF_FAILED(Advance(static_cast<size_t>(offset - ChunkOffset())));
+  m_frameLeft = 0;
+  m_skippedPadding = false;
+  CountFrames();
+  return S_OK;
+}
+
 HRESULT AudioChunks::Refill() {
-  const double frameTicks =
-      double{MpegAudioHeader::kSamplesPerFrame} * kTicksPerSecond / m_format.sampleRate;
+  const double frameTicks = FrameTicks();
   for (size_t frame = 0; frame < m_frameStarts.size(); ++frame) {
     m_sentFrames.push_back(
         {m_sentBytes + m_frameStarts[frame], m_exactPts + static_cast<double>(frame) * frameTicks});
   }
   m_sentBytes += Chunk().size();
   m_exactPts += static_cast<double>(m_frameStarts.size()) * frameTicks;
-  if (Filled() <= m_chunkBytes) {
+  m_frameLeft = m_nextFrameLeft;
+  m_skippedPadding = m_nextSkippedPadding;
+  if (Filled() <= ChunkBytes()) {
     m_begin = m_end;
   } else {
-    RETURN_IF_FAILED(Advance(m_chunkBytes));
+    RETURN_IF_FAILED(Advance(ChunkBytes()));
+  }
+  // A file begins with a frame of its own.
+  if (m_chunksEnd == ChunkOffset()) {
+    m_frameLeft = 0;
+    m_skippedPadding = false;
   }
   CountFrames();
   return S_OK;
@@ -72,6 +103,7 @@ HRESULT AudioChunks::Advance(size_t count) {
   const auto room = std::span(m_buffer).subspan(kReadOffset);
   size_t read = 0;
   RETURN_IF_FAILED(ReadSource(room, &read));
+  m_sourceBytes += read;
   m_end = kReadOffset + read;
   m_sourceEnded = read < room.size();
   return S_OK;
@@ -83,22 +115,24 @@ uint32_t AudioChunks::WordAt(size_t offset) const {
 
 void AudioChunks::CountFrames() {
   m_frameStarts.clear();
-  const size_t end = Filled() - std::min(Filled(), kLookAheadBytes);
+  const size_t end = std::min(Filled() - std::min(Filled(), kLookAheadBytes), ChunkBytes());
   size_t position = m_frameLeft;
+  bool skippedPadding = m_skippedPadding;
   while (position < end) {
     if (!MpegAudioHeader::SameStream(WordAt(position), m_firstHeader)) {
-      if (m_format.sampleRate == kPaddedSampleRate && !m_skippedPadding) {
-        m_skippedPadding = true;
+      if (m_format.sampleRate == kPaddedSampleRate && !skippedPadding) {
+        skippedPadding = true;
         ++position;
         continue;
       }
       g_authLog.PrintfTimed("%s: audio frame error", m_logName);
     }
-    m_skippedPadding = false;
+    skippedPadding = false;
     m_frameStarts.push_back(position);
     position += m_format.FrameBytes();
   }
-  m_frameLeft = position - end;
+  m_nextFrameLeft = position - end;
+  m_nextSkippedPadding = skippedPadding;
 }
 
 }  // namespace orvalt

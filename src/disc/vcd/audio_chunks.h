@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "disc/vcd/vcd_format.h"
@@ -17,7 +18,7 @@ class AudioChunks {
   virtual ~AudioChunks() = default;
 
   /// Empty before the start and after the end.
-  std::span<const uint8_t> Chunk() const { return Held().first(std::min(Filled(), m_chunkBytes)); }
+  std::span<const uint8_t> Chunk() const { return Held().first(std::min(Filled(), ChunkBytes())); }
   bool HasData() const { return m_end > m_begin; }
   /// For the chunk, which has a time stamp only if a frame begins in it.
   PesHeader PacketHeader(uint32_t pts) const;
@@ -28,6 +29,20 @@ class AudioChunks {
 
   /// Moves on to the next chunk and its time.
   [[nodiscard]] HRESULT Refill();
+
+  /// Where the chunk begins in the bytes read from the source.
+  uint64_t ChunkOffset() const { return m_sourceBytes - (m_end - m_begin); }
+  /// No chunk reaches past `offset`, where the next file of a source begins; none when nullopt.
+  void EndChunksAt(std::optional<uint64_t> offset);
+  std::optional<uint64_t> ChunksEnd() const { return m_chunksEnd; }
+  /// Leaves out the bytes up to `offset`, at or before the end that EndChunksAt set, which begins a
+  /// frame. The time stays as it is.
+  [[nodiscard]] HRESULT SkipTo(uint64_t offset);
+  /// The frames that begin in the chunk: where, and the time of the first.
+  std::span<const size_t> FrameStarts() const { return m_frameStarts; }
+  double ExactPts() const { return m_exactPts; }
+  double FrameTicks() const;
+  size_t FrameBytes() const { return m_format.FrameBytes(); }
 
  protected:
   explicit AudioChunks(const char* logName) : m_logName(logName) {}
@@ -48,6 +63,8 @@ class AudioChunks {
   static constexpr size_t kReadBytes = 256 * 1024;
 
   std::span<const uint8_t> Held() const { return {m_buffer.data() + m_begin, m_end - m_begin}; }
+  /// Those of the chunk, which may end early at the next file.
+  size_t ChunkBytes() const;
   /// The chunk and the bytes that it looks ahead to.
   size_t Filled() const { return std::min(m_end - m_begin, m_chunkBytes + kLookAheadBytes); }
   /// Drops `count` bytes, and reads more unless a chunk and its look-ahead are still held.
@@ -61,12 +78,16 @@ class AudioChunks {
   size_t m_end = 0;
   bool m_sourceEnded = false;
   size_t m_chunkBytes = 0;
+  uint64_t m_sourceBytes = 0;  // read since the start
+  std::optional<uint64_t> m_chunksEnd;
 
   uint32_t m_firstHeader = 0;
   MpegAudioHeader m_format;
   std::vector<size_t> m_frameStarts;  // of the frames that begin in the chunk
-  size_t m_frameLeft = 0;             // bytes of the current frame beyond the chunk
-  bool m_skippedPadding = false;
+  size_t m_frameLeft = 0;             // bytes of a frame before them that begin the chunk
+  size_t m_nextFrameLeft = 0;         // bytes of the chunk's last frame beyond it
+  bool m_skippedPadding = false;      // before the chunk, of the frame that ended there
+  bool m_nextSkippedPadding = false;
 
   /// A frame that has been sent and that the decoder still holds.
   struct SentFrame {

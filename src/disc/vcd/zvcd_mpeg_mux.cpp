@@ -92,7 +92,34 @@ HRESULT TrackAudio::Open(const TrackFiles& files, size_t chunkBytes) {
   RETURN_IF_FAILED(m_stream.GetPayloadSize(&payloadBytes));  // finds the first packet
   RETURN_IF_FAILED(m_stream.GetPts(&pts, nullptr));
   if (pts != ZPTS_NONE) m_firstPts = pts;
+  m_lastPts = pts;
   return Start(chunkBytes);
+}
+
+HRESULT TrackAudio::ReadSource(std::span<uint8_t> buffer, size_t* read) {
+  if (m_stream.StreamKind() == ZKIND_ELEMENTARY) return ReadMedia(m_stream, buffer, read);
+  // A multiplexed source is read packet by packet, to see where its clock starts anew.
+  *read = 0;
+  while (*read < buffer.size()) {
+    uint32_t packetBytes = 0;
+    uint32_t pts = ZPTS_NONE;
+    RETURN_IF_FAILED(m_stream.GetPayloadSize(&packetBytes));
+    if (packetBytes == 0) break;
+    RETURN_IF_FAILED(m_stream.GetPts(&pts, nullptr));
+    if (pts != ZPTS_NONE && m_lastPts != ZPTS_NONE && pts != m_lastPts) {
+      const int64_t jump = Distance(pts, m_lastPts);
+      if (jump < 0 || jump > kMaxSourceGapTicks) m_joins.push_back({m_bytesRead + *read, pts});
+    }
+    if (pts != ZPTS_NONE) m_lastPts = pts;
+    size_t count = 0;
+    const auto room = buffer.subspan(*read);
+    RETURN_IF_FAILED(
+        ReadMedia(m_stream, room.first(std::min<size_t>(packetBytes, room.size())), &count));
+    if (count == 0) break;
+    *read += count;
+  }
+  m_bytesRead += *read;
+  return S_OK;
 }
 
 CZvcdMpeg1Mux::CZvcdMpeg1Mux() : CZvcdMpegMux(kVcdFormat, kMpeg1Rules) {}
@@ -181,7 +208,9 @@ HRESULT CZvcdMpegMux::WriteDataPack(CdPackSpan pack, PackKind* kind) {
   for (;; m_scr += m_scrStep) {
     const auto now = static_cast<int64_t>(m_scr);
     RETURN_IF_FAILED(DecodeVideoUntil(m_scr));
-    if (m_audio.HasData() &&
+    bool audioReady = true;
+    RETURN_IF_FAILED(FollowAudioJoin(&audioReady));
+    if (audioReady && m_audio.HasData() &&
         (m_packs == kFirstAudioPack || m_audio.Pts() - now <= m_rules.audioLeadTicks) &&
         m_audio.FitsBuffer(m_scr, kCdAudioBuffer)) {
       *kind = PackKind::kAudio;
@@ -200,6 +229,81 @@ HRESULT CZvcdMpegMux::WriteDataPack(CdPackSpan pack, PackKind* kind) {
       return S_OK;
     }
   }
+}
+
+HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
+  *ready = true;
+  const TrackAudio::Join* join = m_audio.NextJoin();
+  if (!join || !m_audio.HasData()) return S_OK;
+  const uint64_t at = m_audio.ChunkOffset();
+  const double frameTicks = m_audio.FrameTicks();
+  // The video's clock for the same file starts near the audio's.
+  const auto clock =
+      std::find_if(m_videoClocks.begin() + static_cast<ptrdiff_t>(m_nextVideoClock),
+                   m_videoClocks.end(), [&](const VideoClock& video) {
+                     return std::abs(Distance(join->pts, video.sourceDts)) <= kMaxSourceGapTicks;
+                   });
+  // Chunks end at the join, or at a frame before it that is left out.
+  if (!m_audio.ChunksEnd() || *m_audio.ChunksEnd() > join->offset) {
+    m_audio.EndChunksAt(join->offset);
+  }
+  if (clock == m_videoClocks.end()) {
+    if (at < join->offset) return S_OK;
+    // The video has yet to reach the file, unless it never does.
+    const bool waits = !m_pictures.IsUsedUp() &&
+                       m_scr - m_audio.ExactPts() <= static_cast<double>(kMaxSourceGapTicks);
+    *ready = !waits;
+    if (waits) return S_OK;
+    m_audio.PassJoin();
+    m_audio.EndChunksAt(std::nullopt);
+    ++m_audioFile;
+    return S_OK;
+  }
+
+  const double start = static_cast<double>(join->pts) + clock->offset;
+  if (at < join->offset) {
+    // A frame that would overlap the next file's first by more than half of it is left out, and so
+    // are those after it.
+    const auto frames = m_audio.FrameStarts();
+    size_t frame = 0;
+    while (frame < frames.size() &&
+           m_audio.ExactPts() + static_cast<double>(frame) * frameTicks < start - frameTicks / 2) {
+      ++frame;
+    }
+    if (frame == frames.size()) {
+      return S_OK;
+    }
+    if (frames[frame] > 0) {
+      m_audio.EndChunksAt(at + frames[frame]);  // the frames before go out first
+    } else {
+      // Of frames that a padding byte may make longer.
+      const uint64_t droppedBytes = join->offset - at - frames[frame];
+      m_droppedFrames +=
+          static_cast<uint32_t>((droppedBytes + m_audio.FrameBytes() / 2) / m_audio.FrameBytes());
+      RETURN_IF_FAILED(m_audio.SkipTo(join->offset));
+    }
+    if (m_audio.ChunkOffset() < join->offset) return S_OK;
+  }
+
+  if (m_droppedFrames > 1) {
+    g_authLog.Printf("*Warning: %s: %u frames at the end of file %d run past its video, dropped\n",
+                     m_rules.logName, m_droppedFrames, m_audioFile);
+  }
+  const double gap = start - m_audio.ExactPts();
+  if (gap > frameTicks / 2) {
+    if (gap > frameTicks) {
+      g_authLog.Printf(
+          "*Warning: %s: the audio of file %d ends %.3f s before its video, left as a gap\n",
+          m_rules.logName, m_audioFile, gap / kTicksPerSecond);
+    }
+    m_audio.SetPts(start);
+  }
+  m_audio.PassJoin();
+  m_audio.EndChunksAt(std::nullopt);
+  m_nextVideoClock = static_cast<size_t>(clock - m_videoClocks.begin()) + 1;
+  m_droppedFrames = 0;
+  ++m_audioFile;
+  return S_OK;
 }
 
 HRESULT CZvcdMpegMux::DecodeVideoUntil(double ticks) {
@@ -374,6 +478,7 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
       ticks > kMaxSourceGapTicks) {
     g_authLog.Printf("*Warning: %s: source time starts anew at src_pts %d\n", m_rules.logName,
                      sourcePts);
+    m_videoClocks.push_back({sourceDts, m_videoDts - sourceDts});
     return;
   }
   const auto pictures = static_cast<int32_t>(

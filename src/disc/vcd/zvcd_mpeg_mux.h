@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "disc/vcd/audio_chunks.h"
 #include "disc/vcd/picture_reader.h"
@@ -11,21 +12,32 @@ namespace orvalt {
 /// The audio of a track, from an elementary or a multiplexed source.
 class TrackAudio final : public AudioChunks {
  public:
+  /// Where the source's clock starts anew, as where a file of several begins.
+  struct Join {
+    uint64_t offset;  // in the bytes read from the source
+    uint32_t pts;     // of the frame there, on the source's new clock
+  };
+
   TrackAudio() : AudioChunks("CZvcdMpegMux") {}
 
   [[nodiscard]] HRESULT Open(const TrackFiles& files, size_t chunkBytes);
   std::optional<uint32_t> FirstPts() const { return m_firstPts; }
 
-  void SetPts(int64_t pts) { m_exactPts = static_cast<double>(pts); }
+  void SetPts(double pts) { m_exactPts = pts; }
   int64_t Pts() const { return static_cast<int64_t>(m_exactPts); }
 
+  /// The first of those read so far that the track has not passed yet.
+  const Join* NextJoin() const { return m_joins.empty() ? nullptr : &m_joins.front(); }
+  void PassJoin() { m_joins.pop_front(); }
+
  private:
-  HRESULT ReadSource(std::span<uint8_t> buffer, size_t* read) override {
-    return ReadMedia(m_stream, buffer, read);
-  }
+  HRESULT ReadSource(std::span<uint8_t> buffer, size_t* read) override;
 
   CMediaStream m_stream;
   std::optional<uint32_t> m_firstPts;
+  uint32_t m_lastPts = ZPTS_NONE;  // of the packet read last
+  uint64_t m_bytesRead = 0;
+  std::deque<Join> m_joins;
 };
 
 /// Multiplexes MPEG video and Layer II audio into the packs of a track. Audio is sent a fixed lead
@@ -48,6 +60,11 @@ class CZvcdMpegMux : public CVcdSectorSource {
   void SetStartTimes(bool audioIsInVideo);
 
   [[nodiscard]] HRESULT WriteDataPack(CdPackSpan pack, PackKind* kind);
+  /// Where the audio reaches the next file of the source, gives that file's audio the distance to
+  /// its own video that it has in the file: leaves out the frames of the file before that run into
+  /// it, or leaves a gap. Says whether audio may be sent now; it waits at the join until the
+  /// video's clock for that file is known.
+  [[nodiscard]] HRESULT FollowAudioJoin(bool* ready);
   /// Takes the pictures out of the decoder's buffer that it decodes by `ticks`. Fails when one of
   /// them has not arrived whole.
   [[nodiscard]] HRESULT DecodeVideoUntil(double ticks);
@@ -94,7 +111,16 @@ class CZvcdMpegMux : public CVcdSectorSource {
   double m_videoDts = 0;  // of the next picture; a field may end halfway in a tick
   std::optional<int64_t> m_firstAnchorPts;  // until the first I or P picture has taken it
   std::optional<double> m_sourceDts;        // what m_videoDts is on the source's clock, unwrapped
-  uint32_t m_anchorFields = 2;              // of the I or P picture read last
+  /// Where the video's source clock started anew.
+  struct VideoClock {
+    uint32_t sourceDts;  // of the picture there
+    double offset;       // the track's time less the source's
+  };
+  std::vector<VideoClock> m_videoClocks;
+  size_t m_nextVideoClock = 0;   // that no audio has followed yet
+  uint32_t m_droppedFrames = 0;  // before the join that the audio comes to next
+  int32_t m_audioFile = 1;       // that the audio is in, counted from 1
+  uint32_t m_anchorFields = 2;   // of the I or P picture read last
 };
 
 class CZvcdMpeg1Mux final : public CZvcdMpegMux {
