@@ -163,6 +163,25 @@ TEST(VcdMenu, PlaysASlideShowOverRepeatingAudio) {
   }
 }
 
+TEST(VcdMenu, KeepsAudioOfTheHighestRatesWithinItsBuffer) {
+  for (const CdKind kind : {CdKind::kVcd, CdKind::kSvcd}) {
+    for (const char* rate : {"-b:a 320k", "-b:a 384k"}) {
+      const std::string audio = Tone("mp2", 3, rate);
+      const std::string picture = SmoothBmp(720, 480);
+      ZVCD_MENU menu = MenuOf(picture);
+      menu.pszAudioFile = audio.c_str();
+      FakeMenuSource source({{.seconds = 2}, {.seconds = 2}});
+      const VcdHost host(kind);
+      ASSERT_OK(host->AddMenu(&menu));
+      ASSERT_OK(
+          host->AddMenuWithLinks(ZVCD_NTSC, &source, audio.c_str(), nullptr, nullptr, nullptr));
+      for (const CdPacks& segment : CdPacks::OfMenus(host.Build())) {  // by the decoder model
+        EXPECT_LE(segment.PeakFill(kAudio), 4096U) << rate;
+      }
+    }
+  }
+}
+
 TEST(VcdMenu, ShowsASlideNoSoonerThanItCanArrive) {
   // Each page takes longer to send beside its audio than it is shown.
   FakeMenuSource source(std::vector<FakeMenuSource::Page>(10, {.seconds = 1, .detailed = true}));

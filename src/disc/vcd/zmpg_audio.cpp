@@ -30,6 +30,9 @@ HRESULT CZmpgAudio::Rewind() {
 
 int64_t CZmpgAudio::Pts() const { return std::llround(m_exactPts); }
 
-bool CZmpgAudio::IsDue(int64_t scr) const { return HasData() && Pts() <= scr + kLeadTicks; }
+bool CZmpgAudio::IsDue(int64_t scr) {
+  return HasData() && Pts() <= scr + kLeadTicks &&
+         FitsBuffer(static_cast<double>(scr), kCdAudioBuffer);
+}
 
 }  // namespace orvalt

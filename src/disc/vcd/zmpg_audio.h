@@ -16,8 +16,8 @@ class CZmpgAudio final : public AudioChunks {
 
   uint64_t ChunkCount() const { return m_chunkCount; }
   int64_t Pts() const;
-  /// Whether the chunk should be sent at this time.
-  bool IsDue(int64_t scr) const;
+  /// Whether the chunk should be sent at this time, and fits the decoder's buffer.
+  bool IsDue(int64_t scr);
 
  private:
   HRESULT ReadSource(std::span<uint8_t> buffer, size_t* read) override {
