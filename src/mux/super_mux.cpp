@@ -129,6 +129,9 @@ HRESULT CSuperMux::BuildNextVobu(UnitPosition position) {
       audio.source.FollowFirstPicture(m_video.FirstPictureDelay());
     }
   }
+  for (const FileJoin& join : m_video.TakeJoins()) {
+    for (ScheduledAudio& audio : m_state.sources.audio) audio.source.AddJoin(join);
+  }
   const VobuTimes times = m_timeline.Advance(video, Control(), m_state.Log());
   MuxedVobu vobu;
   RETURN_IF_FAILED(ScheduleVobu(m_state, packed, times, position, m_sink->GetBuffer(), &vobu));

@@ -52,11 +52,14 @@ HRESULT OpenAudioSources(CSuperMux& mux, const VobDesc& vob, const StartPlan& pl
     source.m_leadTicks = timing.leadTicks;
     source.m_followsFirstPicture = timing.followsFirstPicture;
     source.m_repeatCount = entry.repeatCount;
+    const MediaSource& media = vob.audioSources[i];
+    source.m_followsVideoFiles = media.FileCount() > 1 &&
+                                 media.FileCount() == vob.videoSource.FileCount() &&
+                                 media.BeginsLike(vob.videoSource);
 
     kind.type = entry.type;
     kind.startOffset = plan.timing.videoStartPts;
     kind.streamNumber = entry.index;
-    const MediaSource& media = vob.audioSources[i];
     RETURN_IF_FAILED(source.Open(kind,
                                  {media.Names(), media.Stream(), entry.selector, media.FileCount()},
                                  entry.gapBaseTicks));

@@ -11,6 +11,7 @@
 #include "mux/audio/aud_mlp.h"
 #include "mux/audio/aud_mpeg.h"
 #include "orvalt/mpeg_info.h"
+#include "streams/container/media_stream.h"
 
 namespace orvalt {
 namespace {
@@ -55,6 +56,11 @@ HRESULT CAudPackStream::Init(uint32_t repeatCount) {
   m_syncPts = m_stopPts = 0;
   m_ended = m_stopPending = false;
   m_firstPack = true;
+  m_joinsApply = repeatCount == 0;
+  m_frameHeld = m_timeJumped = false;
+  m_part = 0;
+  m_partStarts.clear();
+  m_partSourcePts.clear();
   return m_options.useSourcePts ? StartSourceClock() : S_OK;
 }
 
@@ -78,8 +84,14 @@ HRESULT CAudPackStream::BuildPack(PackSpan pack, AudioPackFlags* flags) {
   // The size of the headers depends on how much audio there is, so that is gathered first.
   std::array<uint8_t, kSectorBytes> audio;
   Payload payload;
+  const uint32_t headerPts = m_currentPts;
   RETURN_IF_FAILED(Gather(std::span(audio).first(room), &payload, flags, true));
   if (payload.bytes == 0) return S_FALSE;
+  // The first frame begins a file whose audio starts later than that before it ends.
+  if (const uint32_t shift = m_firstFramePts - headerPts; payload.frames > 0 && shift != 0) {
+    if (header.pts) *header.pts += shift;
+    if (header.dts) *header.dts += shift;
+  }
   if (payload.frames == 0) {
     // ISO/IEC 13818-1 stamps only a packet in which an access unit begins. The room of the stamp
     // takes more of the frame that runs through the packet, but no new frame, which would need it.
@@ -131,8 +143,18 @@ HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioP
     const bool begins = m_unpacked.empty();
     if (begins) {
       if (!mayBeginFrames || !MayBeginFrame(*payload, free.size())) break;
-      if (const HRESULT result = NextFrame(); result != S_OK) return result;
-      if (payload->frames++ == 0) payload->firstFrameOffset = payload->bytes;
+      if (!std::exchange(m_frameHeld, false)) {
+        if (const HRESULT result = NextFrame(); result != S_OK) return result;
+      }
+      // A packet's time stamp tells the time of its first frame, and so of those that follow it.
+      if (std::exchange(m_timeJumped, false) && payload->frames > 0) {
+        m_frameHeld = m_timeJumped = true;
+        break;
+      }
+      if (payload->frames++ == 0) {
+        payload->firstFrameOffset = payload->bytes;
+        m_firstFramePts = m_currentPts;
+      }
       m_unpacked = m_frame;
       AdvanceOneFrame();
     }
@@ -168,7 +190,7 @@ void CAudPackStream::AdvanceOneFrame() {
 HRESULT CAudPackStream::NextFrame() {
   m_unpacked = {};
   if (m_ended) return S_FALSE;
-  HRESULT result = ReadTimedFrame();
+  HRESULT result = ReadJoinedFrame();
   if (result == S_FALSE && m_repeatsLeft > 0) {
     --m_repeatsLeft;
     RETURN_IF_FAILED(Restart());
@@ -176,6 +198,77 @@ HRESULT CAudPackStream::NextFrame() {
   }
   m_ended = result == S_FALSE;
   return result;
+}
+
+void CAudPackStream::AddJoin(const FileJoin& join) {
+  const StreamSummary* summary = SummaryOf(m_input.Stream());
+  if (!m_joinsApply || !summary || !summary->chosenKey) return;
+  for (const auto& [key, pts] : join.firstPts) {
+    if (key != *summary->chosenKey) continue;
+    if (m_partStarts.size() <= join.part) {
+      m_partStarts.resize(join.part + 1);
+      m_partSourcePts.resize(join.part + 1);
+    }
+    m_partStarts[join.part] = pts + join.sourceToVob;
+    m_partSourcePts[join.part] = pts;
+  }
+}
+
+HRESULT CAudPackStream::ReadJoinedFrame() {
+  uint32_t dropped = 0;
+  while (true) {
+    const HRESULT result = ReadTimedFrame();
+    if (result != S_OK) return result;
+    if (const size_t part = PartOfFrame(); part > m_part) {
+      EnterPart(part, dropped);
+      return S_OK;
+    }
+    // Dropped frames take no time, so those that follow are beyond the join too.
+    if (!IsBeyondJoin()) return S_OK;
+    ++dropped;
+  }
+}
+
+size_t CAudPackStream::PartOfFrame() {
+  const StreamSummary* summary = m_joinsApply ? SummaryOf(m_input.Stream()) : nullptr;
+  if (!summary) return m_part;
+  const std::span<const SourcePart> parts = summary->parts;
+  const uint64_t start = m_input.Position() - m_frame.size();
+  size_t part = m_part;
+  while (part < parts.size() && parts[part].offset && *parts[part].offset <= start) ++part;
+  return part;
+}
+
+bool CAudPackStream::IsBeyondJoin() const {
+  return m_part < m_partStarts.size() && m_partStarts[m_part] &&
+         RunsIntoNextFile(m_currentPts, *m_partStarts[m_part], m_packing.frameTicks);
+}
+
+void CAudPackStream::EnterPart(size_t part, uint32_t dropped) {
+  const size_t join = part - 1;
+  m_part = part;
+  // The files are counted from 1, so the file that ends is number `part`.
+  if (dropped > 1) {
+    g_authLog.Printf("*Warning: %s: %u frames at the end of file %zu run past its video, dropped\n",
+                     m_name, dropped, part);
+  }
+  if (join >= m_partStarts.size() || !m_partStarts[join]) return;
+  const uint32_t start = *m_partStarts[join];
+  const auto gap = static_cast<int32_t>(start - m_currentPts);
+  // Audio that has run on beyond the file's start, before the join was known, goes on as it is.
+  if (gap <= 0) return;
+  if (gap > static_cast<int32_t>(m_packing.frameTicks)) {
+    g_authLog.Printf(
+        "*Warning: %s: the audio of file %zu ends %.3f s before its video, left as a gap\n", m_name,
+        part, static_cast<double>(gap) / kTicksPerSecond);
+  }
+  m_currentPts = start;
+  m_nextFramePts = start + m_packing.frameTicks;
+  m_timeJumped = true;
+  if (m_options.useSourcePts && m_partSourcePts[join]) {
+    m_lastSourcePts = *m_partSourcePts[join];
+    m_sourcePtsOffset = start - m_lastSourcePts;
+  }
 }
 
 HRESULT CAudPackStream::ReadTimedFrame() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mux/audio/audio_input.h"
+#include "mux/file_join.h"
 #include "streams/container/pack_writer.h"
 
 namespace orvalt {
@@ -61,6 +62,8 @@ class CAudPackStream {
   void SetSyncTime(uint32_t pts) { m_syncPts = pts; }
   void SetStopTime(uint32_t pts) { m_stopPts = pts; }
   void MarkFirstPack() { m_firstPack = true; }
+  /// Where the next file of a stream read from several begins on the VOB's clock.
+  void AddJoin(const FileJoin& join);
 
  protected:
   /// How the frames of a stream go into packs.
@@ -120,7 +123,15 @@ class CAudPackStream {
  private:
   [[nodiscard]] HRESULT StartSourceClock();
   [[nodiscard]] HRESULT NextFrame();
+  /// Drops the frames at the end of a file that run into the next one's, and starts that one at
+  /// its own time.
+  [[nodiscard]] HRESULT ReadJoinedFrame();
   [[nodiscard]] HRESULT ReadTimedFrame();
+  /// Of the stream's parts, the one in which the frame just read begins: 0 for the first file.
+  size_t PartOfFrame();
+  bool IsBeyondJoin() const;
+  void EnterPart(size_t part, uint32_t dropped);
+
   [[nodiscard]] HRESULT GetSourcePts(uint32_t* pts);
   void FollowSourcePts(uint32_t sourcePts);
   /// Fills `room` after the `payload` gathered so far.
@@ -149,6 +160,15 @@ class CAudPackStream {
 
   uint32_t m_lastSourcePts = 0;
   uint32_t m_sourcePtsOffset = 0;  // modulo 2^32
+
+  // A stream read from the files of the main video. `m_part` counts from 0 for the first file.
+  bool m_joinsApply = false;  // a source played more than once has no one time line
+  size_t m_part = 0;
+  std::vector<std::optional<uint32_t>> m_partStarts;  // of each part after the first, on our clock
+  std::vector<std::optional<uint32_t>> m_partSourcePts;  // of its first frame, on its own
+  uint32_t m_firstFramePts = 0;  // of the first frame that begins in the pack being gathered
+  bool m_timeJumped = false;     // before the frame just read
+  bool m_frameHeld = false;      // that frame, read but left for the next pack
 };
 
 }  // namespace orvalt

@@ -34,6 +34,8 @@ class AudioInput {
 
   /// Bytes taken from the stream since it was last rewound, those only peeked at included.
   uint64_t Fetched() const { return m_fetched; }
+  /// Of the next byte to be read, in the stream since it was last rewound.
+  uint64_t Position() const { return m_fetched - m_peeked.size(); }
   IMediaStream& Stream() { return *m_stream; }
 
  private:

@@ -64,6 +64,10 @@ class CAudioMuxSource {
   void FollowFirstPicture(uint32_t delayTicks) {
     if (m_open && m_followsFirstPicture) m_reader->DelayStart(delayTicks);
   }
+  /// For a source that is read from the files of the main video.
+  void AddJoin(const FileJoin& join) {
+    if (m_open && m_followsVideoFiles) m_reader->AddJoin(join);
+  }
   /// Has the next pack state the size of the decoder's buffer again.
   void MarkFirstPack();
   /// The audio of `startPts` is the one that the new VOBU's A_SYNCA is to point to. Includes
@@ -93,6 +97,7 @@ class CAudioMuxSource {
   uint32_t m_repeatCount = 0;          // plays after the first
   uint32_t m_leadTicks = 0;            // by which a pack may come before its time stamp
   bool m_followsFirstPicture = false;  // see AudioTiming
+  bool m_followsVideoFiles = false;    // is read from the files of the main video, as one
 
  private:
   /// The start time of an earlier VOBU, whose audio had not come when that VOBU ended.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/auth_log.h"
+#include "streams/container/media_stream.h"
 
 namespace orvalt {
 namespace {
@@ -52,6 +53,7 @@ MainVideo::MainVideo(const MuxState& state, VideoTimeline& timeline)
 HRESULT MainVideo::Open(IMediaStream& stream) {
   m_stream = &stream;
   m_atStreamStart = true;
+  m_nextPart = 0;
   RETURN_IF_FAILED(m_reader.Open(stream, m_state.settings.useSourcePts));
   return m_codec == VideoCodec::kMpeg2 ? m_reader.SkipToSequenceHeader() : S_OK;
 }
@@ -59,6 +61,7 @@ HRESULT MainVideo::Open(IMediaStream& stream) {
 HRESULT MainVideo::Attach(IMediaStream& stream) {
   m_stream = &stream;
   m_atStreamStart = true;
+  m_nextPart = 0;
   return m_reader.Open(stream, false);
 }
 
@@ -80,6 +83,7 @@ HRESULT MainVideo::PackNextGop(PackedGop* packed, VobuVideo* video) {
   Gop gop;
   RETURN_IF_FAILED(m_reader.Next(&gop));
   if (std::exchange(m_atStreamStart, false)) AnchorSourceClock(gop);
+  NoteJoins(gop);
   if (gop.last) m_reader.SetSequenceEnd(!m_state.control.noSequenceEnd, &gop);
   *video = {.present = !gop.bytes.empty(),
             .exhausted = gop.last,
@@ -130,6 +134,28 @@ void MainVideo::AnchorSourceClock(const Gop& gop) {
   log.Printf("first pts is %u, source pts is %d\n", m_timeline.StartPts() + delay,
              static_cast<int32_t>(sourcePts.value_or(ZPTS_NONE)));
   m_timeline.AnchorSource(sourcePts ? std::optional(*sourcePts - delay) : std::nullopt);
+}
+
+void MainVideo::NoteJoins(const Gop& gop) {
+  const StreamSummary* summary = SummaryOf(*m_stream);
+  if (!summary || !summary->chosenKey) return;
+  const std::span<const SourcePart> parts = summary->parts;
+  const uint64_t end = gop.position + gop.bytes.size();
+  for (; m_nextPart < parts.size() && parts[m_nextPart].offset; ++m_nextPart) {
+    const SourcePart& part = parts[m_nextPart];
+    if (*part.offset >= end) return;
+    // A GOP too short to stand alone may end the file before.
+    size_t first = 0;
+    uint32_t fieldsBefore = 0;
+    while (first < gop.pictures.size() && gop.pictures[first].position < *part.offset) {
+      fieldsBefore += gop.pictures[first++].fields;
+    }
+    const std::optional<uint32_t> pts = part.FirstPtsOf(*summary->chosenKey);
+    if (!pts) continue;
+    const uint32_t shown =
+        *pts - m_frame.OfFields(ReorderFields(m_codec, gop.pictures.subspan(first)));
+    m_joins.push_back({m_nextPart, m_timeline.PtsAfter(fieldsBefore) - shown, part.firstPts});
+  }
 }
 
 std::optional<uint32_t> MainVideo::NextSourcePts(const Gop& gop) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mux/file_join.h"
 #include "mux/mux_state.h"
 #include "mux/video/video_packetiser.h"
 #include "mux/video_timeline.h"
@@ -29,10 +30,14 @@ class MainVideo {
   /// decoding its first picture is shown, in ticks. H.264 whose pictures wait two frames or more
   /// to be output, as with a pyramid of B pictures, delays it so.
   uint32_t FirstPictureDelay() const { return m_firstPictureDelay; }
+  /// The joins of a source of several files that the GOPs packed so far have reached.
+  std::vector<FileJoin> TakeJoins() { return std::exchange(m_joins, {}); }
 
  private:
   [[nodiscard]] HRESULT GrowGopBuffer(CHeapBlock& buffer, size_t neededBytes) const;
   void AnchorSourceClock(const Gop& gop);
+  /// Before the timeline moves past the GOP.
+  void NoteJoins(const Gop& gop);
   std::optional<uint32_t> NextSourcePts(const Gop& gop) const;
   int32_t OrderOf(std::span<const CodedPicture> pictures) const;
   [[nodiscard]] HRESULT CheckGop(const Gop& gop);
@@ -56,6 +61,8 @@ class MainVideo {
   std::vector<StampedPicture> m_stamped;
   CHeapBlock m_ownBuffer;
   CHeapBlock* m_lentBuffer = nullptr;
+  size_t m_nextPart = 0;  // of the stream's parts, the next to be joined
+  std::vector<FileJoin> m_joins;
 };
 
 }  // namespace orvalt

@@ -75,6 +75,7 @@ CFileListSource::~CFileListSource() = default;
 HRESULT CFileListSource::Open(const char* names, int count) {
   if (!names) return E_POINTER;
   m_files.clear();
+  m_partStarts.clear();
   m_totalBytes = 0;
   for (const char* name : SplitNameList(names, std::max(count, 1))) {
     FileInfo info;
@@ -91,13 +92,17 @@ HRESULT CFileListSource::Read(std::span<uint8_t> buffer, size_t* read) {
     size_t count = 0;
     RETURN_IF_FAILED(m_file->Read(buffer.subspan(*read), &count));
     *read += count;
+    m_delivered += count;
     if (*read < buffer.size()) RETURN_IF_FAILED(OpenFrom(m_index + 1));
   }
   return S_OK;
 }
 
 HRESULT CFileListSource::Rewind() {
-  if (m_file && m_index == 0) return m_file->Rewind();
+  if (m_file && m_index == 0) {
+    m_delivered = 0;
+    return m_file->Rewind();
+  }
   return OpenFrom(0);
 }
 
@@ -114,6 +119,11 @@ HRESULT CFileListSource::OpenFrom(size_t index) {
   while (m_index < m_files.size() && m_files[m_index].bytes == 0) ++m_index;
   m_bytesBefore = 0;
   for (size_t i = 0; i < m_index; ++i) m_bytesBefore += m_files[i].bytes;
+  if (m_index == 0) m_delivered = 0;
+  // An empty file begins where the one after it does.
+  while (m_partStarts.size() < std::min(m_index, m_files.size() - 1)) {
+    m_partStarts.push_back(m_delivered);
+  }
   if (m_index == m_files.size()) return S_OK;
   auto file = std::make_unique<CCdxaSource>();
   RETURN_IF_FAILED(file->OpenByName(m_files[m_index].name.c_str()));

@@ -26,6 +26,9 @@ class CByteSource {
   /// The percentage delivered, leaving out `unused` bytes that the caller has only read ahead.
   virtual uint32_t GetProgress(size_t unused) const = 0;
   virtual bool IsCdxa() const { return false; }
+  /// Where each of several files after the first begins, in the bytes delivered before it: those
+  /// that have been opened so far.
+  virtual std::span<const uint64_t> PartStarts() const { return {}; }
 };
 
 /// The bytes of a stream as they are. It keeps its own position, so the stream may be shared. Small
@@ -73,6 +76,7 @@ class CFileListSource final : public CByteSource {
   HRESULT Rewind() override;
   uint32_t GetProgress(size_t unused) const override;
   bool IsCdxa() const override;
+  std::span<const uint64_t> PartStarts() const override { return m_partStarts; }
 
  private:
   struct File {
@@ -88,6 +92,8 @@ class CFileListSource final : public CByteSource {
   size_t m_index = 0;                   // of the open file
   uint64_t m_bytesBefore = 0;           // of the files before it
   std::unique_ptr<CCdxaSource> m_file;  // null after the last file
+  uint64_t m_delivered = 0;             // since the first file was opened
+  std::vector<uint64_t> m_partStarts;
 };
 
 }  // namespace orvalt

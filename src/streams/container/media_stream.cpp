@@ -190,6 +190,11 @@ HRESULT ReadMedia(IMediaStream& stream, std::span<uint8_t> buffer, size_t* read)
   return S_OK;
 }
 
+const StreamSummary* SummaryOf(IMediaStream& stream) {
+  const auto known = ComPtr(&stream).As<IMediaStreamKind>();
+  return known ? known->GetSummary() : nullptr;
+}
+
 bool IsElementary(IMediaStream& stream) {
   const auto known = ComPtr(&stream).As<IMediaStreamKind>();
   ZMPEG_STREAM_KIND kind = ZKIND_ELEMENTARY;

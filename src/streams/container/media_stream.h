@@ -17,6 +17,8 @@ struct IMediaStreamKind : IUnknown {
   static constexpr IID kIids[] = {ParseGuid("e02d8007-8a79-42f6-8b1f-38e198aa29b8")};
 
   virtual HRESULT ORVALT_CALL GetStreamKind(ZMPEG_STREAM_KIND* kind) = 0;
+  /// What its demultiplexer has found out so far; null when it has none.
+  virtual const StreamSummary* ORVALT_CALL GetSummary() = 0;
 };
 
 /// The one way in which the engine reads source media: finds out what container a file, a list of
@@ -48,6 +50,9 @@ class CMediaStream final : public ComObject<IMediaStream, IMediaStreamKind> {
   HRESULT ORVALT_CALL GetLpcmHeader(LpcmHeaderInfo** header) override;
   HRESULT ORVALT_CALL GetPayloadSize(uint32_t* bytes) override;
   HRESULT ORVALT_CALL GetStreamKind(ZMPEG_STREAM_KIND* kind) override;
+  const StreamSummary* ORVALT_CALL GetSummary() override {
+    return m_demuxer ? &m_summary : nullptr;
+  }
   /// Drops the rest of the current packet of a program stream.
   [[nodiscard]] HRESULT SkipPayload();
 
@@ -77,5 +82,7 @@ class CMediaStream final : public ComObject<IMediaStream, IMediaStreamKind> {
 /// Whether `stream` is known to deliver its source unchanged: it then has neither packets nor time
 /// stamps, so that its bytes may be read in any amount, ahead of their use.
 bool IsElementary(IMediaStream& stream);
+/// What the demultiplexer of an engine's stream has found so far; null for any other.
+const StreamSummary* SummaryOf(IMediaStream& stream);
 
 }  // namespace orvalt

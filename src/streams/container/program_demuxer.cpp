@@ -89,6 +89,7 @@ HRESULT ProgramDemuxer::Open() {
 
 HRESULT ProgramDemuxer::Rewind() {
   m_payload = {};
+  RestartParts();
   m_packCount = 0;
   m_packSize = nullptr;
   m_inNavigationPack = false;
@@ -185,7 +186,12 @@ inline bool ProgramDemuxer::ParsePacket(uint8_t streamId) {
     m_packSize = &m_summary.audioPackSize;
   }
   if (m_detectAudio) DescribeAudio(id, packet);
-  if (!m_chosen && IsWanted(id)) m_chosen = id;
+  const auto key = static_cast<uint16_t>(static_cast<uint16_t>(id.space) << 8 | id.value);
+  if (packet.times) NoteStreamPts(key, packet.times->pts);
+  if (!m_chosen && IsWanted(id)) {
+    m_chosen = id;
+    m_summary.chosenKey = key;
+  }
   if (m_chosen != id) return false;
   Deliver(id, packet);
   return true;

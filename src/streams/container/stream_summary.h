@@ -1,12 +1,36 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "orvalt/mpeg_info.h"
 
 namespace orvalt {
 
 class CAud_Check;
+
+/// One of several files read as one, after the first: where the chosen stream goes on in it, and
+/// the time stamp of the first packet of each stream in it, which ties the stream to the others.
+struct SourcePart {
+  std::optional<uint32_t> FirstPtsOf(uint16_t streamKey) const {
+    for (const auto& [key, pts] : firstPts) {
+      if (key == streamKey) return pts;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<uint64_t> offset;  // in the chosen stream's bytes; none before it is reached
+  std::vector<std::pair<uint16_t, uint32_t>> firstPts;  // by a key of the demultiplexer's own
+};
+
+/// Whether an audio frame of one file that begins at `framePts` runs into the next file's audio,
+/// due at `nextStart`, so far that it is left out: by more than half of its `frameTicks`. Times
+/// are in 90 kHz ticks, modulo 2^32.
+inline bool RunsIntoNextFile(uint32_t framePts, uint32_t nextStart, uint32_t frameTicks) {
+  return static_cast<int32_t>(nextStart - framePts) <= static_cast<int32_t>(frameTicks / 2);
+}
 
 /// What a demultiplexer has found out so far.
 struct StreamSummary {
@@ -33,6 +57,10 @@ struct StreamSummary {
   bool hdDvd = false;
 
   LpcmHeaderInfo lpcm = {};  // of the chosen stream
+
+  // A list of files. Each part is known once the demultiplexer has come to it.
+  std::vector<SourcePart> parts;
+  std::optional<uint16_t> chosenKey;  // of the chosen stream, in the keys of the parts
 };
 
 }  // namespace orvalt

@@ -41,6 +41,7 @@ HRESULT CTsSource::Probe(CByteSource& source, StreamSummary& summary, Selector s
 }
 
 HRESULT CTsSource::Rewind() {
+  RestartParts();
   // Starting again would also deliver what comes before the first program map.
   if (m_fills == 1 && SUCCEEDED(m_reader.Result())) {
     m_payload = std::span(m_assembly).first(m_assembled);
