@@ -30,24 +30,32 @@ class LayerBreakBuild : public testing::Test {
   LayerBreakBuild() {
     const ZDVDEX_DISC_PROPERTIES properties = {1, 1, 1, 0, 0, ZDVD_DISC_DUAL_LAYER};
     Must(m_project.SetDiscProperties(&properties));
-    const ZDVD_COMMAND play = JumpTitle(1);
-    Must(m_project.SetFirstPlayCommands(1, &play));
+    SetFirstPlay(JumpTitle(1));
+  }
+
+  void SetFirstPlay(const ZDVD_COMMAND& command) {
+    Must(m_project.SetFirstPlayCommands(1, &command));
+  }
+
+  /// `vob` with `buttons` shown throughout; one VOB of the disc has them.
+  VobPlan WithButtons(VobPlan vob, std::vector<ZDVD_BUTTON> buttons) {
+    m_buttons = std::move(buttons);
+    m_group = {.pButtons = m_buttons.data()};
+    vob.subpictures = {{.pISubPicStream = &m_shape}};
+    vob.hlis = {{.nEndFrame = ZDVDEX_HLI_NO_END,
+                 .nSelectEndFrame = ZDVDEX_HLI_NO_END,
+                 .nNumButtonGroups = 1,
+                 .nNumButtons = static_cast<uint8_t>(m_buttons.size()),
+                 .nNumButtonColors = 1,
+                 .pColors = &m_colours,
+                 .pGroups = &m_group}};
+    return vob;
   }
 
   /// 16 seconds, about 5300 sectors: the first cell is cut once 4096 of them lie in the window.
   void SetFilm(const std::vector<uint32_t>& cellStarts, std::vector<ZDVD_BUTTON> buttons) {
-    m_buttons = std::move(buttons);
-    m_group = {.pButtons = m_buttons.data()};
-    m_film = {.video = DvdVideo(Tv::kNtsc, 16),
-              .cells = CellsAt(cellStarts),
-              .subpictures = {{.pISubPicStream = &m_shape}},
-              .hlis = {{.nEndFrame = ZDVDEX_HLI_NO_END,
-                        .nSelectEndFrame = ZDVDEX_HLI_NO_END,
-                        .nNumButtonGroups = 1,
-                        .nNumButtons = static_cast<uint8_t>(m_buttons.size()),
-                        .nNumButtonColors = 1,
-                        .pColors = &m_colours,
-                        .pGroups = &m_group}}};
+    m_film = WithButtons({.video = DvdVideo(Tv::kNtsc, 16), .cells = CellsAt(cellStarts)},
+                         std::move(buttons));
     const ZDVDEX_VOB vob = m_film.Record();
     Must(m_project.SetVob(ZDVDEX_DOMAIN_VTS_TT, 1, 1, 0, 1, &vob));
   }
@@ -58,8 +66,8 @@ class LayerBreakBuild : public testing::Test {
     Must(m_project.SetVob(ZDVDEX_DOMAIN_VTS_TT, vts, 1, 0, 1, &vob));
   }
 
-  /// The menu VOB of `vts`, which its root menu plays.
-  void SetMenu(int vts, VobPlan plan, bool still) {
+  /// The menu VOB of `vts`, which its root menu `pgc` plays.
+  void SetMenu(int vts, VobPlan plan, bool still, PgcPlan pgc = {.cells = CellsOfVob(1)}) {
     VobPlan& menu = m_plans.emplace_back(std::move(plan));
     if (still) {
       const ZDVDEX_STILL_VOB vob = menu.StillRecord();
@@ -68,7 +76,6 @@ class LayerBreakBuild : public testing::Test {
       const ZDVDEX_VOB vob = menu.Record();
       Must(m_project.SetVob(ZDVDEX_DOMAIN_VTSM, vts, 1, 0, 1, &vob));
     }
-    PgcPlan pgc = {.cells = CellsOfVob(1)};
     ZDVDEX_PGC record = pgc.Record();
     record.menu = {ZDVDEX_MENU_ROOT, ZDVDEX_PGC_ENTRY};
     Must(m_project.SetMenuLanguage(Domain::kVtsm, vts, 1, LetterCode("en")));
@@ -182,10 +189,11 @@ std::map<std::string, uint32_t> FileSectors(const std::string& image) {
   return sectors;
 }
 
-/// The first sector of each cell of the first title PGC, counted from the start of the titles.
-std::vector<uint32_t> CellSectors(const Bytes& vtsi) {
-  const ByteView pgcs = TableOf(vtsi, 0xCC);
-  const ByteView pgc = pgcs.subspan(NumberAt(pgcs, 8 + 4));
+/// The first entry of a table of PGCs or of language units.
+ByteView FirstEntry(ByteView table) { return table.subspan(NumberAt(table, 8 + 4)); }
+
+/// The first sector of each cell of `pgc`, counted from the start of its VOB files.
+std::vector<uint32_t> CellSectors(ByteView pgc) {
   const ByteView cells = pgc.subspan(NumberAt(pgc, 0xE8, 2));
   std::vector<uint32_t> sectors;
   for (size_t i = 0; i < NumberAt(pgc, 3, 1); ++i) sectors.push_back(NumberAt(cells, 24 * i + 8));
@@ -211,10 +219,50 @@ TEST_F(LayerBreakBuild, TheCutOfATitleStandsWhereTheLayerBreaksThoughALaterSetHa
   ASSERT_TRUE(files.contains("VTS_01_0.VOB") && files.contains("VTS_01_1.VOB"));
   // The image as it would be if the first VOB file lay where the build took it to lie.
   const uint32_t film = files["VTS_01_1.VOB"] - files["VTS_01_0.VOB"] + kFirstVobSector;
-  const std::vector<uint32_t> cells = CellSectors(LoadBytes(Folder() / "VIDEO_TS/VTS_01_0.IFO"));
+  const Bytes vtsi = LoadBytes(Folder() / "VIDEO_TS/VTS_01_0.IFO");
+  const std::vector<uint32_t> cells = CellSectors(FirstEntry(TableOf(vtsi, 0xCC)));
   ASSERT_EQ(cells.size(), 2U) << "one cut";
   EXPECT_GT(film + cells[1], kLastSectorOfLayer0 - 4096);
   EXPECT_LE(film + cells[1], kLastSectorOfLayer0);
+}
+
+TEST_F(LayerBreakBuild, TheMenusOfALaterSetAreCutWhereTheyLieOnTheDisc) {
+  // The menus of title set 2 are bound before any title, but on the disc they follow the titles of
+  // set 1. There they cross to layer 1; taken to lie a title earlier they would be cut once more,
+  // past the layer break. Their button leads to the described cell that the cut makes the third.
+  const std::string video = DvdVideo(Tv::kNtsc, 30);  // some 9900 sectors
+  SetTitleVob(1, {.video = video});
+  AddTitle(1, {.cells = CellsOfVob(1)});
+  VobPlan menu = {.video = video, .cells = CellsAt({0, 840})};
+  menu = WithButtons(std::move(menu), {ColumnButton(1, 1, LinkCell(2))});
+  SetMenu(2, std::move(menu), false, {.cells = CellsOfVob(1, 2), .subpictures = {{}}});
+  SetTitleVob(2, {.video = DvdVideo(Tv::kNtsc)});
+  AddTitle(2, {.cells = CellsOfVob(1)});
+  SetFirstPlay(JumpRootMenu(2));
+  // The menus are to begin 4600 sectors before the end of layer 0, behind the titles of set 1,
+  // whose size a first build tells: where a file lies moves its cuts, and leaves its size.
+  const std::string disc = Build();
+  const uint32_t titles = static_cast<uint32_t>(LoadBytes(disc + "VTS_01_1.VOB").size() / 2048);
+  const uint32_t firstVobSector = kLastSectorOfLayer0 - 4600 - titles;
+  Build(firstVobSector);
+
+  const std::string image = Folder() / "disc.iso";
+  MustRun("genisoimage -quiet -dvd-video -o " + Quote(image) + " " + Quote(Folder().Path()));
+  std::map<std::string, uint32_t> files = FileSectors(image);
+  ASSERT_TRUE(files.contains("VTS_01_1.VOB") && files.contains("VTS_02_0.VOB"));
+  const uint32_t menus = files["VTS_02_0.VOB"] - files["VTS_01_1.VOB"] + firstVobSector;
+  const Bytes vtsi = LoadBytes(disc + "VTS_02_0.IFO");
+  const std::vector<uint32_t> cells = CellSectors(FirstEntry(FirstEntry(TableOf(vtsi, 0xD0))));
+  ASSERT_EQ(cells.size(), 3U) << "one cut";
+  EXPECT_GT(menus + cells[1], kLastSectorOfLayer0 - 4096);
+  EXPECT_LE(menus + cells[1], kLastSectorOfLayer0);
+  EXPECT_EQ(MustRun("dvd-play " + Quote(disc) + " until-buttons activate"),
+            "vtsm 2 cell 1 vob 1\n"
+            "buttons 1, selected 1\n"
+            "> until-buttons\n"
+            "> activate\n"
+            "vtsm 2 cell 3 vob 1\n"
+            "buttons 1, selected 1\n");
 }
 
 }  // namespace

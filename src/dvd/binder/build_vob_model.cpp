@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "dvd/binder/build.h"
+#include "dvd/binder/cell_layout.h"
 #include "dvd/binder/vob_binder.h"
 #include "engine/io/file_system.h"
 #include "engine/log/auth_log.h"
@@ -30,10 +31,26 @@ HRESULT BindMenus(VobModelBuild& build) {
 
   if (build.progress.HasSink()) build.BeginMenuStage();
   for (const DomainId id : domains) {
+    if (id.kind == Domain::kVtsm) build.menuSectors[id.vts] = build.SectorPosition(id.vts + 1);
     RETURN_IF_FAILED(CVobBinder(build, id).BindVob());
     if (id.kind == Domain::kVtsm) build.Place(id.vts + 1, DiscBuild::kVtsiSectors);
   }
   return build.EndMenuStage();
+}
+
+/// Every menu is bound before any title, so the menus of a later title set were bound as though
+/// they followed the earlier menus; on the disc they follow the titles of the sets before them.
+/// Where that takes them to or from the end of layer 0, binds them again where they lie, so that
+/// their cells are cut for the layer break there and nowhere else. Runs before the title set's
+/// navigation files are written, since they hold the tables of its menus.
+HRESULT PlaceMenusOnDisc(VobModelBuild& build, size_t index) {
+  const uint32_t bound = build.menuSectors[index];
+  const uint32_t sectors = build.titleSets[index].menuVobSectors;
+  const uint32_t placed = build.SectorPosition(index);  // past the titles of the sets before
+  const bool cutMayDiffer = CellLayout::MayCutForDualLayer(bound, sectors) ||
+                            CellLayout::MayCutForDualLayer(placed, sectors);
+  if (!build.CutsForLayerBreak() || sectors == 0 || placed == bound || !cutMayDiffer) return S_OK;
+  return CVobBinder(build, {Domain::kVtsm, index}).BindMenusAgainAt(placed);
 }
 
 HRESULT BuildTitleSet(VobModelBuild& build, size_t index) {
@@ -83,6 +100,7 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder
   const DiscOutput output = {*outputFolder, checked.mode == DiscMode::kHdDvd, checked.disc};
   VobModelBuild build = {{output, progress, checked.imageFilter, firstVobSector}, checked};
   build.titleSets.resize(checked.vtsList.size());
+  build.menuSectors.resize(checked.vtsList.size());
   if (!output.hd) {
     std::vector<DomainVideo> domains;
     for (const DomainId id : checked.ListDomains()) {
@@ -94,7 +112,10 @@ HRESULT BuildVobModel(const CBuildDvdEx& project, const FolderPath* outputFolder
   RETURN_IF_FAILED(sources.CheckNoneIsAmong(later.outputs));
   RETURN_IF_FAILED(build.ClearOutput(sources));
   RETURN_IF_FAILED(BindMenus(build));
-  for (size_t i = 0; i < checked.vtsList.size(); ++i) RETURN_IF_FAILED(BuildTitleSet(build, i));
+  for (size_t i = 0; i < checked.vtsList.size(); ++i) {
+    RETURN_IF_FAILED(PlaceMenusOnDisc(build, i));
+    RETURN_IF_FAILED(BuildTitleSet(build, i));
+  }
   RETURN_IF_FAILED(WriteVideoManager(build));
   *stdEvobEntries = std::move(build.stdEvobEntries);
   if (build.layerBreak) WriteLayerBreakFile(output.folder, *build.layerBreak);

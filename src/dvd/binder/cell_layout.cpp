@@ -8,6 +8,9 @@
 namespace orvalt {
 namespace {
 
+constexpr uint32_t kLastSectorOfLayer0 = 2084960;
+constexpr uint32_t kWindowSectors = 65536;  // before the end of layer 0, in which cells are cut
+
 template <class Described>
 CellControl ControlOf(const Described& described) {
   return {described.userOps, static_cast<uint8_t>(described.analogProtection << 6), described.code};
@@ -83,9 +86,12 @@ HRESULT CellLayout::PlaceByPicture() {
   return CheckPlaced();
 }
 
+bool CellLayout::MayCutForDualLayer(uint32_t fileSector, uint32_t sectors) {
+  const uint64_t end = uint64_t{fileSector} + sectors;
+  return fileSector <= kLastSectorOfLayer0 && end + kWindowSectors > kLastSectorOfLayer0;
+}
+
 void CellLayout::SplitForDualLayer(uint32_t fileSector) {
-  constexpr uint32_t kLastSectorOfLayer0 = 2084960;
-  constexpr uint32_t kWindowSectors = 65536;
   constexpr uint32_t kPieceSectors = 4096;
 
   size_t record = 0;

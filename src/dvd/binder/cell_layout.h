@@ -29,6 +29,8 @@ class CellLayout {
   /// finds a cell boundary for the layer break. `fileSector` is where the VOB file lies on the
   /// disc.
   void SplitForDualLayer(uint32_t fileSector);
+  /// Whether SplitForDualLayer may cut a VOB of a file of `sectors` that lies at `fileSector`.
+  static bool MayCutForDualLayer(uint32_t fileSector, uint32_t sectors);
 
   void Finish();
 

@@ -89,7 +89,7 @@ VobFileOptions DiscBuild::FileOptions(HighlightEnd highlightEnd) const {
 
 BindTarget DiscBuild::TargetOf(CVobFile& file, size_t titleSet) const {
   BindTarget target = {file, output.disc.splitMode};
-  if (output.disc.dualLayer && !output.hd) target.dualLayerSector = SectorPosition(titleSet);
+  if (CutsForLayerBreak()) target.dualLayerSector = SectorPosition(titleSet);
   return target;
 }
 

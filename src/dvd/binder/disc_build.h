@@ -51,6 +51,8 @@ struct DiscBuild {
   VobFileOptions FileOptions(HighlightEnd highlightEnd) const;
   /// For the next domain of `titleSet`: 0 for the video manager, else the title set's number.
   BindTarget TargetOf(CVobFile& file, size_t titleSet) const;
+  /// Whether the binders cut cells where the disc may cross to its second layer.
+  bool CutsForLayerBreak() const { return output.disc.dualLayer && !output.hd; }
 
   /// Where on the disc the next domain of `titleSet` is expected to begin. The files lie in the
   /// order of their title sets, but every menu is bound before any title: the menus of a set count

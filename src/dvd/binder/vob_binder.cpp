@@ -62,6 +62,18 @@ HRESULT CVobBinder::BindVob() {
   return WriteTables();
 }
 
+HRESULT CVobBinder::BindMenusAgainAt(uint32_t fileSector) {
+  g_authLog.PrintfTimed("BindVob: vts %d, vtsm again, at sector %u after the titles before it",
+                        VtsNumberOf(m_id), fileSector);
+  m_progress = Progress();
+  m_target.dualLayerSector = fileSector;
+  VtsTableBuffers& tables = m_build.titleSets[m_id.vts].tables;
+  tables.menuPgcs.Reset();
+  tables.menuVob = {};
+  if (!m_domain.vobs.empty()) RETURN_IF_FAILED(MuxDomain());
+  return WriteTables();
+}
+
 HRESULT CVobBinder::MuxDomain() {
   const bool titles = m_id.kind == Domain::kVtsTitles;
   RETURN_IF_FAILED(m_file.CreateNames(m_build.output.folder, VtsNumberOf(m_id), titles));

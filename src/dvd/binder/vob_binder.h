@@ -20,6 +20,7 @@ struct VobModelBuild : DiscBuild {
   std::vector<CVtsiWriter> titleSets = {};
   std::optional<LayerBreak> layerBreak = {};
   std::vector<VtiEntry> stdEvobEntries = {};  // HD DVD: the EVOBs that advanced content may play
+  std::vector<uint32_t> menuSectors = {};  // of each title set, where its menus were bound to lie
 };
 
 /// Binds one domain of a VOB-model project: multiplexes its VOBs into the domain's files and fills
@@ -30,6 +31,9 @@ class CVobBinder final : public CBinderBase {
 
   /// Also counts the domain's files as placed on the disc.
   [[nodiscard]] HRESULT BindVob();
+  /// Binds a title set's menus, already bound once, anew as lying at `fileSector` on the disc:
+  /// rewrites their files and tables, without progress, since the stage of the menus has ended.
+  [[nodiscard]] HRESULT BindMenusAgainAt(uint32_t fileSector);
 
  private:
   [[nodiscard]] HRESULT MuxDomain();
