@@ -113,10 +113,15 @@ HRESULT PictureReader::FieldsAhead(int32_t pictures, uint32_t* fields) {
   int32_t seen = 0;
   bool inFrame = false;  // before the coding extension of a frame picture that is counted
   bool inSecondField = false;
+  if (m_aheadTo != m_pictureEnd) ForgetCodesAhead(m_pictureEnd);
   size_t at = 0;
   for (size_t from = m_pictureEnd;; from = at + kStartCodeBytes) {
     RETURN_IF_FAILED(SeekStartCode(from, &at));
     if (at == kNoStartCode) return S_OK;
+    if (at >= m_aheadTo) {
+      m_aheadCodes.push_back(at);
+      m_aheadTo = at + 1;
+    }
     const uint8_t code = m_buffer[at + kStartCodePrefixBytes];
     const auto body = Data().subspan(at + kStartCodeBytes);
     if (code == start_code::kPicture) {
@@ -167,6 +172,14 @@ std::optional<SourceStamp> PictureReader::TakeStamp(size_t pictureStart) {
 
 HRESULT PictureReader::SeekStartCode(size_t from, size_t* at) {
   constexpr size_t kHeaderBytes = kStartCodeBytes + MpegPictureCodingExtension::kBytes;
+  if (from >= m_aheadFrom && from < m_aheadTo) {
+    while (!m_aheadCodes.empty() && m_aheadCodes.front() < from) m_aheadCodes.pop_front();
+    if (!m_aheadCodes.empty()) {
+      *at = m_aheadCodes.front();
+      return S_OK;
+    }
+    from = m_aheadTo;
+  }
   for (;;) {
     *at = FindStartCodeButSlices(Data(), from);
     const bool found = *at != kNoStartCode;
@@ -211,7 +224,13 @@ HRESULT PictureReader::PollSourcePts() {
   return S_OK;
 }
 
+void PictureReader::ForgetCodesAhead(size_t from) {
+  m_aheadCodes.clear();
+  m_aheadFrom = m_aheadTo = from;
+}
+
 void PictureReader::Splice(size_t at, size_t count, std::span<const uint8_t> bytes) {
+  ForgetCodesAhead(0);
   if (m_taken + count < bytes.size()) {
     const size_t held = at - m_taken;
     MoveHeldBytes();
@@ -238,6 +257,11 @@ void PictureReader::MoveHeldBytes() {
   std::memmove(m_buffer.data() + start, m_buffer.data() + m_taken, held);
   for (PendingStamp& pending : m_stamps) {
     pending.offset = std::max(pending.offset, m_taken) - m_taken + start;
+  }
+  for (size_t& code : m_aheadCodes) code = code - m_taken + start;
+  if (m_aheadTo > m_aheadFrom) {
+    m_aheadFrom = m_aheadFrom - m_taken + start;
+    m_aheadTo = m_aheadTo - m_taken + start;
   }
   m_pictureEnd = m_pictureEnd - m_taken + start;
   m_filled = start + held;

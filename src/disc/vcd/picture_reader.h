@@ -86,6 +86,13 @@ class PictureReader {
   std::optional<uint32_t> m_firstPts;
   uint32_t m_lastPts = ZPTS_NONE;
   std::deque<PendingStamp> m_stamps;
+
+  /// The start codes but those of slices from m_aheadFrom up to m_aheadTo that FieldsAhead has
+  /// found, so that the pictures that it looked at are not searched again.
+  void ForgetCodesAhead(size_t from);
+  std::deque<size_t> m_aheadCodes;
+  size_t m_aheadFrom = 0;
+  size_t m_aheadTo = 0;
 };
 
 }  // namespace orvalt

@@ -67,6 +67,12 @@ constexpr uint32_t kFirstAudioPack = 6;
 
 uint32_t Stamp(int64_t ticks) { return static_cast<uint32_t>(ticks); }
 
+/// To the nearest tick, halves away from zero; a field of NTSC ends halfway in one. It takes no
+/// call into the maths library, for it is done for every picture.
+int64_t RoundTicks(double ticks) {
+  return ticks < 0 ? -static_cast<int64_t>(0.5 - ticks) : static_cast<int64_t>(ticks + 0.5);
+}
+
 /// How much later `a` is than `b` on a clock that wraps.
 int64_t Distance(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
 
@@ -441,15 +447,15 @@ HRESULT CZvcdMpegMux::NextPicture(PesHeader* header) {
     m_videoDts = static_cast<double>(*std::exchange(m_firstAnchorPts, std::nullopt)) - reorderTicks;
     if (const auto pts = m_pictures.FirstPts()) m_sourceDts = *pts - reorderTicks;
   }
-  if (picture.stamp && !m_firstAnchorPts) FollowSourceStamp(picture, std::llround(reorderTicks));
+  if (picture.stamp && !m_firstAnchorPts) FollowSourceStamp(picture, RoundTicks(reorderTicks));
   if (m_videoDts > UINT32_MAX) {
     return Fail(ORV_E_VIDEO_UNUSABLE, "*Error: %s: the video outlasts its clock\n",
                 m_rules.logName);
   }
 
-  m_buffered.push_back({std::llround(m_videoDts), m_videoBytesRead});
-  header->pts = Stamp(std::llround(m_videoDts + reorderTicks));
-  if (isAnchor) header->dts = Stamp(std::llround(m_videoDts));
+  m_buffered.push_back({RoundTicks(m_videoDts), m_videoBytesRead});
+  header->pts = Stamp(RoundTicks(m_videoDts + reorderTicks));
+  if (isAnchor) header->dts = Stamp(RoundTicks(m_videoDts));
   if (picture.type == PictureType::kI) {
     header->buffer = StdBuffer::Kilobytes(m_videoBufferKilobytes);
   }
@@ -470,7 +476,7 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
     return;
   }
   const uint32_t sourceDts = Stamp(picture.stamp->pts - reorderTicks);
-  const int64_t ticks = m_sourceDts ? Distance(sourceDts, Stamp(std::llround(*m_sourceDts))) : 0;
+  const int64_t ticks = m_sourceDts ? Distance(sourceDts, Stamp(RoundTicks(*m_sourceDts))) : 0;
   m_sourceDts = sourceDts;
   if (ticks == 0) return;
   // The source's clock has started anew, as between joined clips. The track's clock cannot go back.
