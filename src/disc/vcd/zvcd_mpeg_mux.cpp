@@ -67,10 +67,12 @@ constexpr uint32_t kFirstAudioPack = 6;
 
 uint32_t Stamp(int64_t ticks) { return static_cast<uint32_t>(ticks); }
 
-/// To the nearest tick, halves away from zero; a field of NTSC ends halfway in one. It takes no
-/// call into the maths library, for it is done for every picture.
+/// To the nearest tick, halves away from zero. The times are whole or half ticks, as a field of
+/// NTSC ends halfway in one, so that counting the halves needs no call into the maths library,
+/// which would be made for every picture.
 int64_t RoundTicks(double ticks) {
-  return ticks < 0 ? -static_cast<int64_t>(0.5 - ticks) : static_cast<int64_t>(ticks + 0.5);
+  const auto halves = static_cast<int64_t>(ticks * 2);
+  return halves / 2 + halves % 2;
 }
 
 /// How much later `a` is than `b` on a clock that wraps.
