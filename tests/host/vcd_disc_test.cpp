@@ -356,7 +356,8 @@ const SourceCase kSourceCases[] = {
      }},
     {"SvcdJoinedClips", CdKind::kSvcd,
      [] {
-       return OrdinarySource{{TargetStream("ntsc-svcd", 1.7), TargetStream("ntsc-svcd", 2.3)}, ""};
+       const std::string longer = TargetStream("ntsc-svcd", 2.3);
+       return OrdinarySource{{longer, TargetStream("ntsc-svcd", 1.7), longer}, ""};
      }},
 };
 INSTANTIATE_TEST_SUITE_P(, CdSources, testing::ValuesIn(kSourceCases),
