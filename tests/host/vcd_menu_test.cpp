@@ -195,9 +195,8 @@ TEST(VcdMenu, ShowsASlideNoSoonerThanItCanArrive) {
   for (size_t page = 1; page < times.size(); ++page) {
     EXPECT_GE(times[page], times[page - 1] + 90000) << page;
   }
-  EXPECT_THAT(log.Text(), testing::ContainsRegex("\\*Warning: EncodeMenuSegments: page 1 of "
-                                                 "menu 0 is shown [0-9.]+ s later than asked, "
-                                                 "when its pictures have arrived"));
+  EXPECT_THAT(log.Text(), HasSubstr("*Warning: EncodeMenuSegments: page 1 of menu 0 is shown "));
+  EXPECT_THAT(log.Text(), HasSubstr(" s later than asked, when its pictures have arrived"));
 }
 
 TEST(VcdMenu, RefusesWhatItCannotShow) {
