@@ -4,6 +4,7 @@
 
 #include "engine/io/bytes.h"
 #include "engine/log/auth_log.h"
+#include "streams/container/stream_summary.h"
 #include "streams/start_code.h"
 
 namespace orvalt {
@@ -270,12 +271,14 @@ HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
 
   const double start = static_cast<double>(join->pts) + clock->offset;
   if (at < join->offset) {
-    // A frame that would overlap the next file's first by more than half of it is left out, and so
-    // are those after it.
+    // The first frame that runs into the next file is left out, and so are those after it.
     const auto frames = m_audio.FrameStarts();
     size_t frame = 0;
     while (frame < frames.size() &&
-           m_audio.ExactPts() + static_cast<double>(frame) * frameTicks < start - frameTicks / 2) {
+           !RunsIntoNextFile(Stamp(static_cast<int64_t>(m_audio.ExactPts() +
+                                                        static_cast<double>(frame) * frameTicks)),
+                             Stamp(static_cast<int64_t>(start)),
+                             static_cast<uint32_t>(frameTicks))) {
       ++frame;
     }
     if (frame == frames.size()) {
@@ -297,8 +300,9 @@ HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
     g_authLog.Printf("*Warning: %s: %u frames at the end of file %d run past its video, dropped\n",
                      m_rules.logName, m_droppedFrames, m_audioFile);
   }
+  // Audio that has run on beyond the file's start, before the join was known, goes on as it is.
   const double gap = start - m_audio.ExactPts();
-  if (gap > frameTicks / 2) {
+  if (gap > 0) {
     if (gap > frameTicks) {
       g_authLog.Printf(
           "*Warning: %s: the audio of file %d ends %.3f s before its video, left as a gap\n",
