@@ -93,14 +93,24 @@ TEST(DiscRate, VideoBeyondItBuildsWithAWarningOfHowLateItComes) {
   VobProject advanced(ZDVDEX_MODE_HD_DVD);
   advanced.Folder().LeaveOutOfDecoderModel();
   ASSERT_OK(AddEvob(*advanced.Author(), "FAST", {FastHdVideo(), {hdAudio}}));
+  ASSERT_OK(AddEvobBlock(*advanced.Author(), "ANGLES", ZDVDEX_ANGLES_SEAMLESS,
+                         {{FastHdVideo(), {hdAudio}}, {FastHdVideo(), {hdAudio}}}));
   ASSERT_OK(advanced.Build());
 
-  for (const char* evob : {"VOB 1 of VTS 1", "FAST.EVO"}) {
-    const LateFigures hd = LateWarning(log.Text(), evob);
-    EXPECT_GT(hd.neededMbits, 39) << evob;
-    EXPECT_LT(hd.neededMbits, 46) << evob;
-    EXPECT_DOUBLE_EQ(hd.discMbits, 30.24) << evob;
-    EXPECT_NEAR(hd.worstSeconds, 2 * (hd.neededMbits / hd.discMbits - 1), 0.3) << evob;
+  // An angle block is multiplexed at the lower rate at which interleaved units are read.
+  const struct {
+    const char* name;
+    double discMbits;
+  } evobs[] = {{"VOB 1 of VTS 1", 30.24},
+               {"FAST.EVO", 30.24},
+               {"ANGLES.EVO angle 1", 24},
+               {"ANGLES.EVO angle 2", 24}};
+  for (const auto& evob : evobs) {
+    const LateFigures hd = LateWarning(log.Text(), evob.name);
+    EXPECT_GT(hd.neededMbits, 39) << evob.name;
+    EXPECT_LT(hd.neededMbits, 46) << evob.name;
+    EXPECT_DOUBLE_EQ(hd.discMbits, evob.discMbits) << evob.name;
+    EXPECT_NEAR(hd.worstSeconds, 2 * (hd.neededMbits / hd.discMbits - 1), 0.3) << evob.name;
   }
   EXPECT_EQ(VobFaults(standard.DiscFolder(), false), "");
   EXPECT_EQ(VobFaults(advanced.DiscFolder(), false), "");

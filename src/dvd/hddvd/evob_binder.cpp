@@ -2,6 +2,7 @@
 
 #include "dvd/binder/angle_interleaver.h"
 #include "dvd/binder/muxer_setup.h"
+#include "engine/io/format.h"
 
 namespace orvalt {
 namespace {
@@ -101,7 +102,11 @@ HRESULT CEvobBinder::MuxInterleavedEvobs(std::span<const EvobRecord> angles, CVo
   assets.back()->mux.SetProgress(m_progress, share.base, share.span);
   if (seamless && !interleaver.ShareOneClock()) return ORV_E_INTERLEAVE;
   RETURN_IF_FAILED(interleaver.RunInEqualUnits(vobusPerUnit ? vobusPerUnit : kUsualVobusPerUnit));
-  for (const Asset& asset : assets) asset->mux.LogUnsentSources();
+  for (size_t i = 0; i < angles.size(); ++i) {
+    assets[i]->mux.LogUnsentSources();
+    assets[i]->mux.WarnIfVideoLate(
+        Format("%s angle %u", angles[i].FileName().c_str(), static_cast<unsigned>(i + 1)));
+  }
   interleaver.AddRecords(file);
   for (size_t i = 0; i < angles.size(); ++i) {
     RETURN_IF_FAILED(BindVtsVideo(angles[i].data, i, {file}));
