@@ -126,6 +126,7 @@ TEST(DvdSources, EveryOrdinarySourceBuildsAndPlaysThroughEveryJob) {
        "",
        true},
       {"VBV full at the start", {DvdVideo(Tv::kNtsc, 3, "-rc_init_occupancy 1835008")}, tone},
+      {"MPEG audio at 384 kbit/s", {DvdVideo(Tv::kPal, 3)}, Tone("mp2", 3, "-b:a 384k")},
   };
   for (const Source& source : sources) ExpectEveryJobPlays(source);
 }
