@@ -274,15 +274,18 @@ TEST(VcdImage, TheExampleHostSaysWhatASourceIsAndWhatTheDiscNeeds) {
 
 /// A program stream of ffmpeg's preset `target`, such as "pal-vcd", whose audio lasts
 /// `audioSeconds`.
-std::string TargetStream(const std::string& target, double audioSeconds = 2) {
+std::string TargetStream(const std::string& target, double audioSeconds = 2,
+                         double videoSeconds = 2) {
   const bool pal = target.starts_with("pal");
   const bool vcd = target.ends_with("-vcd");
   const char* size = vcd ? (pal ? "352x288" : "352x240") : (pal ? "480x576" : "480x480");
   std::ostringstream audio;
   audio << audioSeconds;
+  std::ostringstream video;
+  video << videoSeconds;
   return MakeMedia("target.mpg", std::string("-f lavfi -i testsrc2=s=") + size +
-                                     (pal ? ":r=25" : ":r=30000/1001") +
-                                     ":d=2 -f lavfi -i sine=r=44100:d=" + audio.str() +
+                                     (pal ? ":r=25" : ":r=30000/1001") + ":d=" + video.str() +
+                                     " -f lavfi -i sine=r=44100:d=" + audio.str() +
                                      " -threads 1 -target " + target);
 }
 
@@ -353,6 +356,11 @@ const SourceCase kSourceCases[] = {
     {"VcdJoinedClips", CdKind::kVcd,
      [] {
        return OrdinarySource{{TargetStream("pal-vcd", 2.3), TargetStream("pal-vcd", 1.7)}, ""};
+     }},
+    {"VcdThreeJoinedClips", CdKind::kVcd,
+     [] {
+       const std::string clip = TargetStream("pal-vcd", 4, 4);
+       return OrdinarySource{{clip, clip, clip}, ""};
      }},
     {"SvcdJoinedClips", CdKind::kSvcd,
      [] {

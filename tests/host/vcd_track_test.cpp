@@ -355,21 +355,11 @@ TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
   }
 }
 
-TEST(VcdTrack, KeepsTheAudioOfEachJoinedClipWithItsOwnVideo) {
-  // Clips of 50 pictures, each of its own tone, whose audio runs longer than the video, or shorter.
-  const auto clip = [](int tone, const char* audioSeconds) {
-    return MakeMedia("clip.mpg", "-f lavfi -i testsrc2=s=352x288:r=25:d=2 -f lavfi -i sine=f=" +
-                                     std::to_string(tone) + ":r=44100:d=" + audioSeconds +
-                                     " -threads 1 -c:v mpeg1video -g 15 -bf 2 -b:v 900k -minrate "
-                                     "900k -maxrate 900k -bufsize 327680 -c:a mp2 -b:a 224k -ac 2 "
-                                     "-f vcd");
-  };
-  const std::vector<std::string> clips = {clip(300, "2.07"), clip(400, "2.07"), clip(500, "1.9"),
-                                          clip(600, "2.07")};
-  const LogCapture log;
-  const VcdHost host(CdKind::kVcd);  // and the decoder model allows the gap of a shortfall
-  ASSERT_OK(host.AddTitle(clips));
-  const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
+/// Expects the audio of each of the joined `clips`, each of its own tone, to begin in `track` at
+/// its own distance to the clip's video, to within a frame. Clip `i`'s video is decoded from
+/// `videoStarts[i]`, in ticks after the track's first picture.
+void ExpectEachClipsAudioWithItsVideo(const CdPacks& track, const std::vector<std::string>& clips,
+                                      const std::vector<double>& videoStarts) {
   const auto frames = AudioFrameTimes(track);
   const Bytes audio = track.Elementary(0xC0);
   const double firstPicture = double(FirstStamp(track.Stream(), 0xE0).first);
@@ -386,12 +376,52 @@ TEST(VcdTrack, KeepsTheAudioOfEachJoinedClipWithItsOwnVideo) {
     const auto frame = std::ranges::find(frames, size_t(begins - audio.begin()),
                                          &std::pair<size_t, double>::first);
     ASSERT_NE(frame, frames.end()) << i;
-    const double distance = frame->second - (firstPicture + double(i) * 50 * 3600);
+    const double distance = frame->second - (firstPicture + videoStarts[i]);
     EXPECT_LE(std::abs(distance - ownDistance), kFrameTicks) << "clip " << i + 1;
   }
+}
+
+TEST(VcdTrack, KeepsTheAudioOfEachJoinedClipWithItsOwnVideo) {
+  // Clips of 50 pictures, each of its own tone, whose audio runs longer than the video, or shorter.
+  const auto clip = [](int tone, const char* audioSeconds) {
+    return MakeMedia("clip.mpg", "-f lavfi -i testsrc2=s=352x288:r=25:d=2 -f lavfi -i sine=f=" +
+                                     std::to_string(tone) + ":r=44100:d=" + audioSeconds +
+                                     " -threads 1 -c:v mpeg1video -g 15 -bf 2 -b:v 900k -minrate "
+                                     "900k -maxrate 900k -bufsize 327680 -c:a mp2 -b:a 224k -ac 2 "
+                                     "-f vcd");
+  };
+  const std::vector<std::string> clips = {clip(300, "2.07"), clip(400, "2.07"), clip(500, "1.9"),
+                                          clip(600, "2.07")};
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);  // and the decoder model allows the gap of a shortfall
+  ASSERT_OK(host.AddTitle(clips));
+  ExpectEachClipsAudioWithItsVideo(CdPacks::OfTitle(host.Build(), 1), clips,
+                                   {0, 50 * 3600, 100 * 3600, 150 * 3600});
   EXPECT_THAT(log.Text(), HasSubstr(" frames at the end of file 1 run past its video, dropped"));
   EXPECT_THAT(log.Text(), HasSubstr("*Warning: CZvcdMpeg1Mux: the audio of file 3 ends 0."));
   EXPECT_THAT(log.Text(), HasSubstr(" s before its video, left as a gap"));
+}
+
+TEST(VcdTrack, PausesAJoinedClipForItsBufferToFillAsItWasEncoded) {
+  // Video and audio of the preset fill the disc, and each clip's encoder began with a fuller
+  // buffer than the clip before it leaves, so that a join costs time that the track has not got.
+  const auto clip = [](int tone) {
+    return MakeMedia("preset.mpg", "-f lavfi -i testsrc2=s=352x288:r=25:d=4 -f lavfi -i sine=f=" +
+                                       std::to_string(tone) +
+                                       ":r=44100:d=4 -threads 1 -target pal-vcd");
+  };
+  const std::vector<std::string> clips = {clip(300), clip(400), clip(500)};
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle(clips));
+  const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
+  // The second clip still has the time that its first picture needs.
+  EXPECT_THAT(log.Text(), Not(HasSubstr("file 2 begins")));
+  EXPECT_THAT(log.Text(), HasSubstr("*Warning: Title 1 pauses for 0.187 s where its file 3 "
+                                    "begins, for the video buffer to fill as that file was "
+                                    "encoded"));
+  // Its sound pauses with its picture.
+  ExpectEachClipsAudioWithItsVideo(track, clips, {0, 100 * 3600, 200 * 3600 + 16800});
 }
 
 TEST(VcdTrack, LogsTheDamageInASourceAndCarriesOn) {

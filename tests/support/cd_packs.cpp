@@ -70,6 +70,9 @@ struct Unit {
   size_t end = 0;
   std::optional<double> decoding;
   std::optional<double> display;
+  /// Whether the stream may pause before it: audio leaves a gap where joined files meet, and
+  /// video pauses at a GOP for the buffer to fill as the next file was encoded.
+  bool mayPause = false;
 };
 
 /// A coded picture; a pair of fields counts as one.
@@ -159,7 +162,8 @@ std::vector<Unit> TrackPictures(const Bytes& video, double origin) {
     const double decoding = pictures[i].isB ? display : anchorShown.value_or(origin);
     if (!pictures[i].isB) anchorShown = display;
     const size_t end = i + 1 < pictures.size() ? pictures[i + 1].start : video.size();
-    units.push_back({pictures[i].start, end, decoding, display});
+    const bool beginsGop = i == 0 || pictures[i].gop != pictures[i - 1].gop;
+    units.push_back({pictures[i].start, end, decoding, display, beginsGop});
   }
   return units;
 }
@@ -184,15 +188,15 @@ std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
     const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
     const double time = origin + double(units.size()) * 1152 * 90000 / rate;
     const size_t bytes = 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1);
-    units.push_back({at, std::min(at + bytes, audio.size()), time, time});
+    units.push_back({at, std::min(at + bytes, audio.size()), time, time, true});
   }
   return units;
 }
 
 /// Gives each unit without times those of the stamp of the packet in which it begins, and compares
-/// the times of the others with their stamps; with `gaps`, a later stamp moves its unit and those
-/// after it. Says what is wrong, if anything.
-std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units, bool gaps) {
+/// the times of the others with their stamps; where the stream may pause, a later stamp moves its
+/// unit and those after it. Says what is wrong, if anything.
+std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units) {
   size_t offset = 0;
   size_t unit = 0;  // the first that begins at `offset` or later
   for (const CdPacket& packet : packets) {
@@ -207,7 +211,7 @@ std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>&
       stamped.decoding = double(*packet.dts);
       stamped.display = double(*packet.pts);
     }
-    if (const double gap = double(*packet.dts) - *stamped.decoding; gaps && gap > 1) {
+    if (const double gap = double(*packet.dts) - *stamped.decoding; stamped.mayPause && gap > 1) {
       for (auto later = units.begin() + ptrdiff_t(unit); later != units.end(); ++later) {
         *later->decoding += gap;
         *later->display += gap;
@@ -234,9 +238,8 @@ struct Playback {
 
 /// Feeds the packets into the stream's buffer, each byte when the mux rate brings it, and takes
 /// each unit out whole at its decoding time.
-Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound,
-              bool gaps = false) {
-  Playback playback = {MatchStamps(packets, units, gaps)};
+Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound) {
+  Playback playback = {MatchStamps(packets, units)};
   if (!playback.fault.empty()) return playback;
   int64_t arrived = 0;  // bytes
   int64_t removed = 0;
@@ -305,8 +308,8 @@ Playback PlayStream(const CdPacks& packs, uint8_t streamId) {
   switch (streamId) {
     case 0xE0:
       return Play(packets, TrackPictures(bytes, origin), bound);
-    case 0xC0:  // where joined files meet, their audio may leave a gap
-      return Play(packets, AudioFrames(bytes, origin), bound, true);
+    case 0xC0:
+      return Play(packets, AudioFrames(bytes, origin), bound);
     default:
       return Play(packets, Stills(bytes), bound);
   }

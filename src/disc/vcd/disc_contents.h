@@ -28,6 +28,13 @@ struct TrackVideo {
   uint32_t packRate = 0;
   int32_t latePictures = 0;
   int64_t lateTicksAtDiscRate = 0;
+  /// Where the track waits, at the start of a joined file, for that file's video to fill the
+  /// buffer as its encoder planned.
+  struct Pause {
+    int32_t file = 0;  // counted from 1
+    int64_t ticks = 0;
+  };
+  std::vector<Pause> pauses;
 };
 
 struct WrittenTrack {

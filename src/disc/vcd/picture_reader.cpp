@@ -154,6 +154,7 @@ TrackPicture PictureReader::ReadPictureHeader(std::span<const uint8_t> body,
           .isEntryPoint = isEntryPoint,
           .type = header.type,
           .reorderPictures = static_cast<int32_t>(header.temporalReference) - *m_indexInGop + 1,
+          .vbvDelay = header.vbvDelay,
           .stamp = stamp};
 }
 

@@ -23,6 +23,8 @@ struct TrackPicture {
   PictureType type = PictureType::kNone;
   int32_t reorderPictures = 1;  // from the decoding of an I or P picture to its display
   uint32_t fields = 2;          // for which it is shown
+  /// Ticks from the arrival of its start code to its decoding, as its encoder planned them.
+  uint16_t vbvDelay = MpegPictureHeader::kVariableVbvDelay;
   std::optional<SourceStamp> stamp;
 };
 

@@ -57,6 +57,12 @@ HRESULT TrackWriter::WriteTrack(const CVcdTitle& title, uint8_t fileNumber, Writ
   RETURN_IF_FAILED(WritePacks(*source, fileNumber));
   RETURN_IF_FAILED(WriteMargin(fileNumber, kRearMarginSectors, kSubmodeMpeg | kSubmodeEndOfFile));
   if (!source->Video().HasDiscFrameRate()) return ORV_E_FORMAT;
+  for (const TrackVideo::Pause& pause : source->Video().pauses) {
+    g_authLog.Printf(
+        "*Warning: Title %d pauses for %.3f s where its file %d begins, for the video buffer to "
+        "fill as that file was encoded\n",
+        int{fileNumber}, static_cast<double>(pause.ticks) / kTicksPerSecond, pause.file);
+  }
   // Players that read faster cope; the rest show these pictures late.
   if (const TrackVideo& video = source->Video(); video.latePictures > 0) {
     constexpr double kBitsPerMbit = 1e6;

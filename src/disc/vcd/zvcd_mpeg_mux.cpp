@@ -490,6 +490,16 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
       ticks > kMaxSourceGapTicks) {
     g_authLog.Printf("*Warning: %s: source time starts anew at src_pts %d\n", m_rules.logName,
                      sourcePts);
+    // A joined file's encoder planned its first picture's decoding for a time after its start
+    // code arrives, which may be as late as the end of this pack. Where the bytes before it
+    // leave less, the file starts as the track's first does, after a pause.
+    if (isAnchor && picture.vbvDelay != MpegPictureHeader::kVariableVbvDelay &&
+        m_videoDts - m_scr < static_cast<double>(picture.vbvDelay) + m_scrStep) {
+      const auto pause =
+          static_cast<int64_t>(std::ceil(m_scr + static_cast<double>(m_startDelay) - m_videoDts));
+      m_videoDts += static_cast<double>(pause);
+      m_video.pauses.push_back({static_cast<int32_t>(m_videoClocks.size()) + 2, pause});
+    }
     m_videoClocks.push_back({sourceDts, m_videoDts - sourceDts});
     return;
   }
