@@ -415,8 +415,10 @@ TEST(VcdTrack, PausesAJoinedClipForItsBufferToFillAsItWasEncoded) {
   const VcdHost host(CdKind::kVcd);
   ASSERT_OK(host.AddTitle(clips));
   const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
-  // The second clip still has the time that its first picture needs.
+  // The second clip still has the time that its first picture needs, and the pause is no gap in
+  // the second clip's audio.
   EXPECT_THAT(log.Text(), Not(HasSubstr("file 2 begins")));
+  EXPECT_THAT(log.Text(), Not(HasSubstr("left as a gap")));
   EXPECT_THAT(log.Text(), HasSubstr("*Warning: Title 1 pauses for 0.187 s where its file 3 "
                                     "begins, for the video buffer to fill as that file was "
                                     "encoded"));

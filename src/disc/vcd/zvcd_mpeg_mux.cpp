@@ -303,10 +303,12 @@ HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
   // Audio that has run on beyond the file's start, before the join was known, goes on as it is.
   const double gap = start - m_audio.ExactPts();
   if (gap > 0) {
-    if (gap > frameTicks) {
+    // A pause of the whole track is no shortfall of the file's audio.
+    if (const double shortfall = gap - static_cast<double>(clock->pauseTicks);
+        shortfall > frameTicks) {
       g_authLog.Printf(
           "*Warning: %s: the audio of file %d ends %.3f s before its video, left as a gap\n",
-          m_rules.logName, m_audioFile, gap / kTicksPerSecond);
+          m_rules.logName, m_audioFile, shortfall / kTicksPerSecond);
     }
     m_audio.SetPts(start);
   }
@@ -493,14 +495,15 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
     // A joined file's encoder planned its first picture's decoding for a time after its start
     // code arrives, which may be as late as the end of this pack. Where the bytes before it
     // leave less, the file starts as the track's first does, after a pause.
+    int64_t pause = 0;
     if (isAnchor && picture.vbvDelay != MpegPictureHeader::kVariableVbvDelay &&
         m_videoDts - m_scr < static_cast<double>(picture.vbvDelay) + m_scrStep) {
-      const auto pause =
+      pause =
           static_cast<int64_t>(std::ceil(m_scr + static_cast<double>(m_startDelay) - m_videoDts));
       m_videoDts += static_cast<double>(pause);
       m_video.pauses.push_back({static_cast<int32_t>(m_videoClocks.size()) + 2, pause});
     }
-    m_videoClocks.push_back({sourceDts, m_videoDts - sourceDts});
+    m_videoClocks.push_back({sourceDts, m_videoDts - sourceDts, pause});
     return;
   }
   const auto pictures = static_cast<int32_t>(

@@ -115,6 +115,7 @@ class CZvcdMpegMux : public CVcdSectorSource {
   struct VideoClock {
     uint32_t sourceDts;  // of the picture there
     double offset;       // the track's time less the source's
+    int64_t pauseTicks;  // by which the track waits there for the buffer to fill
   };
   std::vector<VideoClock> m_videoClocks;
   size_t m_nextVideoClock = 0;   // that no audio has followed yet
