@@ -299,6 +299,7 @@ struct SourceCase {
   const char* name;
   CdKind kind;
   std::function<OrdinarySource()> make;
+  size_t videoPauses = 0;  // where joined files meet, for the buffer to fill as each was encoded
 };
 
 class CdSources : public testing::TestWithParam<SourceCase> {};
@@ -311,7 +312,7 @@ TEST_P(CdSources, AreMultiplexedAnewIntoTracksThatPlay) {
   const LogCapture log;
   ASSERT_OK(host.TryBuild(ZVCD_BUILD_REMUX)) << log.Text();
   const CdImage image(host.imagePath);
-  EXPECT_TRUE(CheckEveryStream(image));
+  EXPECT_TRUE(CheckEveryStream(image, {}, {{1, test.videoPauses}}));
   EXPECT_TRUE(image.CheckSectors());
   EXPECT_THAT(ReadWith("vcd-info", image, host.folder),
               HasSubstr(test.kind == CdKind::kVcd ? "VCD 2.0 detected" : "SVCD detected"));
@@ -361,7 +362,8 @@ const SourceCase kSourceCases[] = {
      [] {
        const std::string clip = TargetStream("pal-vcd", 4, 4);
        return OrdinarySource{{clip, clip, clip}, ""};
-     }},
+     },
+     1},
     {"SvcdJoinedClips", CdKind::kSvcd,
      [] {
        const std::string longer = TargetStream("ntsc-svcd", 2.3);

@@ -412,7 +412,8 @@ TEST(VcdTrack, PausesAJoinedClipForItsBufferToFillAsItWasEncoded) {
   };
   const std::vector<std::string> clips = {clip(300), clip(400), clip(500)};
   const LogCapture log;
-  const VcdHost host(CdKind::kVcd);
+  VcdHost host(CdKind::kVcd);
+  host.videoPauses = {{1, 1}};
   ASSERT_OK(host.AddTitle(clips));
   const CdPacks track = CdPacks::OfTitle(host.Build(), 1);
   // The second clip still has the time that its first picture needs, and the pause is no gap in

@@ -195,8 +195,9 @@ std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
 
 /// Gives each unit without times those of the stamp of the packet in which it begins, and compares
 /// the times of the others with their stamps; where the stream may pause, a later stamp moves its
-/// unit and those after it. Says what is wrong, if anything.
-std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units) {
+/// unit and those after it, and counts in `pauses`. Says what is wrong, if anything.
+std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>& units,
+                        size_t& pauses) {
   size_t offset = 0;
   size_t unit = 0;  // the first that begins at `offset` or later
   for (const CdPacket& packet : packets) {
@@ -212,6 +213,7 @@ std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>&
       stamped.display = double(*packet.pts);
     }
     if (const double gap = double(*packet.dts) - *stamped.decoding; stamped.mayPause && gap > 1) {
+      ++pauses;
       for (auto later = units.begin() + ptrdiff_t(unit); later != units.end(); ++later) {
         *later->decoding += gap;
         *later->display += gap;
@@ -234,12 +236,14 @@ std::string MatchStamps(const std::vector<CdPacket>& packets, std::vector<Unit>&
 struct Playback {
   std::string fault;  // empty when there is none
   int64_t peakFill = 0;
+  size_t pauses = 0;  // where a later stamp moved the units that follow it
 };
 
 /// Feeds the packets into the stream's buffer, each byte when the mux rate brings it, and takes
 /// each unit out whole at its decoding time.
 Playback Play(const std::vector<CdPacket>& packets, std::vector<Unit> units, uint32_t bound) {
-  Playback playback = {MatchStamps(packets, units)};
+  Playback playback;
+  playback.fault = MatchStamps(packets, units, playback.pauses);
   if (!playback.fault.empty()) return playback;
   int64_t arrived = 0;  // bytes
   int64_t removed = 0;
@@ -391,7 +395,7 @@ Bytes CdPacks::Elementary(uint8_t streamId) const {
   return bytes;
 }
 
-AssertionResult CdPacks::CheckDecoding() const {
+AssertionResult CdPacks::CheckDecoding(size_t videoPauses) const {
   for (size_t i = 1; i < m_packets.size(); ++i) {
     const CdPacket& before = m_packets[i - 1];
     const CdPacket& packet = m_packets[i];
@@ -407,6 +411,10 @@ AssertionResult CdPacks::CheckDecoding() const {
       stream << "stream " << std::hex << std::uppercase << int{streamId} << ": " << playback.fault;
       return AssertionFailure() << stream.str();
     }
+    if (streamId == 0xE0 && playback.pauses != videoPauses) {
+      return AssertionFailure() << "the video pauses " << playback.pauses << " times, not "
+                                << videoPauses;
+    }
   }
   return AssertionSuccess();
 }
@@ -415,10 +423,14 @@ size_t CdPacks::PeakFill(uint8_t streamId) const {
   return size_t(PlayStream(*this, streamId).peakFill);
 }
 
-AssertionResult CheckEveryStream(const CdImage& image, const std::vector<size_t>& untimed) {
+AssertionResult CheckEveryStream(const CdImage& image, const std::vector<size_t>& untimed,
+                                 const std::map<size_t, size_t>& videoPauses) {
   for (size_t title = 1; title < image.TrackStarts().size(); ++title) {
     if (std::ranges::count(untimed, title) != 0) continue;
-    const AssertionResult result = CdPacks::OfTitle(image, title).CheckDecoding();
+    const auto pauses = videoPauses.find(title);
+    const AssertionResult result =
+        CdPacks::OfTitle(image, title)
+            .CheckDecoding(pauses == videoPauses.end() ? 0 : pauses->second);
     if (!result) return AssertionFailure() << "title " << title << ": " << result.message();
   }
   const std::vector<CdPacks> menus = CdPacks::OfMenus(image);

@@ -50,8 +50,9 @@ class CdPacks {
   /// the P-STD size that its packets declare; and every time stamp is that of its unit. The
   /// pictures of a track follow one another by their field counts, the audio frames by their
   /// samples but for gaps that their stamps leave; the stills of a segment are timed by stamps of
-  /// their own.
-  testing::AssertionResult CheckDecoding() const;
+  /// their own. The video may pause before a GOP, where joined files meet, just `videoPauses`
+  /// times.
+  testing::AssertionResult CheckDecoding(size_t videoPauses = 0) const;
   /// The most that the buffer of the stream holds at any time, in bytes.
   size_t PeakFill(uint8_t streamId) const;
 
@@ -64,9 +65,10 @@ class CdPacks {
 };
 
 /// Every track and segment of the image passes CdPacks::CheckDecoding, but for the titles in
-/// `untimed`.
+/// `untimed`; the video of a title pauses as often as `videoPauses` gives, or never.
 testing::AssertionResult CheckEveryStream(const CdImage& image,
-                                          const std::vector<size_t>& untimed = {});
+                                          const std::vector<size_t>& untimed = {},
+                                          const std::map<size_t, size_t>& videoPauses = {});
 
 /// Part of the user data of one sector.
 Bytes BytesAt(const CdImage& image, uint32_t sector, size_t offset, size_t count);

@@ -122,7 +122,7 @@ HRESULT VcdHost::TryBuild(uint32_t flags, IZprogressSink* progress) const {
 CdImage VcdHost::Build(uint32_t flags, IZprogressSink* progress) const {
   Must(TryBuild(flags, progress));
   CdImage image(imagePath);
-  EXPECT_TRUE(CheckEveryStream(image, untimedTitles));
+  EXPECT_TRUE(CheckEveryStream(image, untimedTitles, videoPauses));
   return image;
 }
 

@@ -78,6 +78,8 @@ class VcdHost {
   TempFolder folder;
   /// Titles whose sources have broken time on purpose, which the decoder model does not judge.
   std::vector<size_t> untimedTitles;
+  /// How often the video of a title pauses where its joined files meet, by title; else never.
+  std::map<size_t, size_t> videoPauses;
   const std::string imagePath = folder / "disc.img";
   ComPtr<IZvcdAuthor> author;
 };
