@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "disc/image/layer_split.h"
 #include "engine/log/auth_log.h"
 #include "mux/vob/vob_mux_sink.h"
 
 namespace orvalt {
 namespace {
 
-constexpr uint32_t kLastSectorOfLayer0 = 2084960;
+constexpr uint32_t kLastSectorOfLayer0 = kDvdLayerSectors;
 constexpr uint32_t kWindowSectors = 65536;  // before the end of layer 0, in which cells are cut
 
 template <class Described>
