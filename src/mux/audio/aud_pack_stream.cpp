@@ -146,11 +146,13 @@ HRESULT CAudPackStream::Gather(std::span<uint8_t> room, Payload* payload, AudioP
       if (!std::exchange(m_frameHeld, false)) {
         if (const HRESULT result = NextFrame(); result != S_OK) return result;
       }
-      // A packet's time stamp tells the time of its first frame, and so of those that follow it.
-      if (std::exchange(m_timeJumped, false) && payload->frames > 0) {
-        m_frameHeld = m_timeJumped = true;
+      // A packet's time stamp tells the time of its first frame, and so of those that follow it:
+      // a frame that does not follow on from them begins the next packet.
+      if (m_timeJumped && payload->frames > 0) {
+        m_frameHeld = true;
         break;
       }
+      m_timeJumped = false;
       if (payload->frames++ == 0) {
         payload->firstFrameOffset = payload->bytes;
         m_firstFramePts = m_currentPts;

@@ -129,7 +129,11 @@ class CAudPackStream {
   [[nodiscard]] HRESULT ReadTimedFrame();
   /// Of the stream's parts, the one in which the frame just read begins: 0 for the first file.
   size_t PartOfFrame();
+  /// Whether the frame just read, of the file `m_part`, runs so far into the next file's time that
+  /// it is dropped.
   bool IsBeyondJoin() const;
+  /// The frame just read begins file `part`, after `dropped` frames of the file before: moves the
+  /// time on to that file's own start, if it is known and later.
   void EnterPart(size_t part, uint32_t dropped);
 
   [[nodiscard]] HRESULT GetSourcePts(uint32_t* pts);
@@ -161,13 +165,15 @@ class CAudPackStream {
   uint32_t m_lastSourcePts = 0;
   uint32_t m_sourcePtsOffset = 0;  // modulo 2^32
 
-  // A stream read from the files of the main video. `m_part` counts from 0 for the first file.
+  // A stream read from the files of the main video. `m_part` counts the files from 0; the two
+  // tables follow the summary's parts, which begin with the second file, so that [m_part] is the
+  // start of the file after the current one.
   bool m_joinsApply = false;  // a source played more than once has no one time line
-  size_t m_part = 0;
-  std::vector<std::optional<uint32_t>> m_partStarts;  // of each part after the first, on our clock
-  std::vector<std::optional<uint32_t>> m_partSourcePts;  // of its first frame, on its own
+  size_t m_part = 0;          // the file of the frame just read
+  std::vector<std::optional<uint32_t>> m_partStarts;     // on our clock, as AddJoin gives them
+  std::vector<std::optional<uint32_t>> m_partSourcePts;  // of their first frames, on their own
   uint32_t m_firstFramePts = 0;  // of the first frame that begins in the pack being gathered
-  bool m_timeJumped = false;     // before the frame just read
+  bool m_timeJumped = false;     // the frame just read starts a file at a time of its own
   bool m_frameHeld = false;      // that frame, read but left for the next pack
 };
 

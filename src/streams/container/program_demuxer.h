@@ -49,7 +49,7 @@ class ProgramDemuxer final : public Demuxer {
   void CountStreams(FieldReader& dsi);
   void DescribeAudio(StreamId id, const PesPacket& packet);
   /// The number of an audio stream for the selectors and the survey, given on its first packet;
-  /// none once all are given. See AssignAudioIndex.
+  /// none once all are given. The rule is told where it is defined.
   std::optional<size_t> AudioIndexOf(StreamId id);
   bool IsWanted(StreamId id);
   void Deliver(StreamId id, const PesPacket& packet);
