@@ -244,58 +244,71 @@ HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
   *ready = true;
   const TrackAudio::Join* join = m_audio.NextJoin();
   if (!join || !m_audio.HasData()) return S_OK;
-  const uint64_t at = m_audio.ChunkOffset();
-  const double frameTicks = m_audio.FrameTicks();
-  // The video's clock for the same file starts near the audio's.
-  const auto clock =
-      std::find_if(m_videoClocks.begin() + static_cast<ptrdiff_t>(m_nextVideoClock),
-                   m_videoClocks.end(), [&](const VideoClock& video) {
-                     return std::abs(Distance(join->pts, video.sourceDts)) <= kMaxSourceGapTicks;
-                   });
   // Chunks end at the join, or at a frame before it that is left out.
   if (!m_audio.ChunksEnd() || *m_audio.ChunksEnd() > join->offset) {
     m_audio.EndChunksAt(join->offset);
   }
-  if (clock == m_videoClocks.end()) {
-    if (at < join->offset) return S_OK;
+  const bool atJoin = m_audio.ChunkOffset() >= join->offset;
+  const VideoClock* clock = VideoClockOf(*join);
+  if (!clock) {
+    if (!atJoin) return S_OK;
     // The video has yet to reach the file, unless it never does.
     const bool waits = !m_pictures.IsUsedUp() &&
                        m_scr - m_audio.ExactPts() <= static_cast<double>(kMaxSourceGapTicks);
     *ready = !waits;
-    if (waits) return S_OK;
-    m_audio.PassJoin();
-    m_audio.EndChunksAt(std::nullopt);
-    ++m_audioFile;
+    if (!waits) PassAudioJoin();
     return S_OK;
   }
 
   const double start = static_cast<double>(join->pts) + clock->offset;
-  if (at < join->offset) {
-    // The first frame that runs into the next file is left out, and so are those after it.
-    const auto frames = m_audio.FrameStarts();
-    size_t frame = 0;
-    while (frame < frames.size() &&
-           !RunsIntoNextFile(Stamp(static_cast<int64_t>(m_audio.ExactPts() +
-                                                        static_cast<double>(frame) * frameTicks)),
-                             Stamp(static_cast<int64_t>(start)),
-                             static_cast<uint32_t>(frameTicks))) {
-      ++frame;
-    }
-    if (frame == frames.size()) {
-      return S_OK;
-    }
-    if (frames[frame] > 0) {
-      m_audio.EndChunksAt(at + frames[frame]);  // the frames before go out first
-    } else {
-      // Of frames that a padding byte may make longer.
-      const uint64_t droppedBytes = join->offset - at - frames[frame];
-      m_droppedFrames +=
-          static_cast<uint32_t>((droppedBytes + m_audio.FrameBytes() / 2) / m_audio.FrameBytes());
-      RETURN_IF_FAILED(m_audio.SkipTo(join->offset));
-    }
-    if (m_audio.ChunkOffset() < join->offset) return S_OK;
+  if (!atJoin) {
+    bool reached = false;
+    RETURN_IF_FAILED(LeaveOutFramesPast(*join, start, &reached));
+    if (!reached) return S_OK;
   }
+  EnterAudioFile(*clock, start);
+  return S_OK;
+}
 
+const CZvcdMpegMux::VideoClock* CZvcdMpegMux::VideoClockOf(const TrackAudio::Join& join) const {
+  // The video's clock for the same file starts near the audio's.
+  const auto clock =
+      std::find_if(m_videoClocks.begin() + static_cast<ptrdiff_t>(m_nextVideoClock),
+                   m_videoClocks.end(), [&](const VideoClock& video) {
+                     return std::abs(Distance(join.pts, video.sourceDts)) <= kMaxSourceGapTicks;
+                   });
+  return clock == m_videoClocks.end() ? nullptr : &*clock;
+}
+
+HRESULT CZvcdMpegMux::LeaveOutFramesPast(const TrackAudio::Join& join, double start,
+                                         bool* reached) {
+  *reached = false;
+  const uint64_t at = m_audio.ChunkOffset();
+  const double frameTicks = m_audio.FrameTicks();
+  // The first frame that runs into the next file is left out, and so are those after it.
+  const auto frames = m_audio.FrameStarts();
+  size_t frame = 0;
+  while (frame < frames.size() &&
+         !RunsIntoNextFile(Stamp(static_cast<int64_t>(m_audio.ExactPts() +
+                                                      static_cast<double>(frame) * frameTicks)),
+                           Stamp(static_cast<int64_t>(start)), static_cast<uint32_t>(frameTicks))) {
+    ++frame;
+  }
+  if (frame == frames.size()) return S_OK;
+  if (frames[frame] > 0) {
+    m_audio.EndChunksAt(at + frames[frame]);  // the frames before go out first
+  } else {
+    // Of frames that a padding byte may make longer.
+    const uint64_t droppedBytes = join.offset - at - frames[frame];
+    m_droppedFrames +=
+        static_cast<uint32_t>((droppedBytes + m_audio.FrameBytes() / 2) / m_audio.FrameBytes());
+    RETURN_IF_FAILED(m_audio.SkipTo(join.offset));
+  }
+  *reached = m_audio.ChunkOffset() >= join.offset;
+  return S_OK;
+}
+
+void CZvcdMpegMux::EnterAudioFile(const VideoClock& clock, double start) {
   if (m_droppedFrames > 1) {
     g_authLog.Printf("*Warning: %s: %u frames at the end of file %d run past its video, dropped\n",
                      m_rules.logName, m_droppedFrames, m_audioFile);
@@ -304,20 +317,23 @@ HRESULT CZvcdMpegMux::FollowAudioJoin(bool* ready) {
   const double gap = start - m_audio.ExactPts();
   if (gap > 0) {
     // A pause of the whole track is no shortfall of the file's audio.
-    if (const double shortfall = gap - static_cast<double>(clock->pauseTicks);
-        shortfall > frameTicks) {
+    if (const double shortfall = gap - static_cast<double>(clock.pauseTicks);
+        shortfall > m_audio.FrameTicks()) {
       g_authLog.Printf(
           "*Warning: %s: the audio of file %d ends %.3f s before its video, left as a gap\n",
           m_rules.logName, m_audioFile, shortfall / kTicksPerSecond);
     }
     m_audio.SetPts(start);
   }
+  m_nextVideoClock = static_cast<size_t>(&clock - m_videoClocks.data()) + 1;
+  m_droppedFrames = 0;
+  PassAudioJoin();
+}
+
+void CZvcdMpegMux::PassAudioJoin() {
   m_audio.PassJoin();
   m_audio.EndChunksAt(std::nullopt);
-  m_nextVideoClock = static_cast<size_t>(clock - m_videoClocks.begin()) + 1;
-  m_droppedFrames = 0;
   ++m_audioFile;
-  return S_OK;
 }
 
 HRESULT CZvcdMpegMux::DecodeVideoUntil(double ticks) {

@@ -65,6 +65,20 @@ class CZvcdMpegMux : public CVcdSectorSource {
   /// it, or leaves a gap. Says whether audio may be sent now; it waits at the join until the
   /// video's clock for that file is known.
   [[nodiscard]] HRESULT FollowAudioJoin(bool* ready);
+  struct VideoClock;
+  /// That of the video's next files which the audio's `join` begins; none while the video has not
+  /// reached it.
+  const VideoClock* VideoClockOf(const TrackAudio::Join& join) const;
+  /// Before `join`, of a file whose audio is due from `start` on the track's clock: ends the chunks
+  /// at the first frame that runs into that file, and skips it and those after it when the chunk
+  /// begins with it. Says whether the audio has `reached` the join.
+  [[nodiscard]] HRESULT LeaveOutFramesPast(const TrackAudio::Join& join, double start,
+                                           bool* reached);
+  /// Warns of the frames left out before the join and of a gap after it, and moves the audio's time
+  /// on to `start`, where the file's video of `clock` has its audio.
+  void EnterAudioFile(const VideoClock& clock, double start);
+  /// The audio goes on in the next file of the source.
+  void PassAudioJoin();
   /// Takes the pictures out of the decoder's buffer that it decodes by `ticks`. Fails when one of
   /// them has not arrived whole.
   [[nodiscard]] HRESULT DecodeVideoUntil(double ticks);
