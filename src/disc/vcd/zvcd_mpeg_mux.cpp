@@ -517,7 +517,9 @@ void CZvcdMpegMux::FollowSourceStamp(const TrackPicture& picture, int64_t reorde
       pause =
           static_cast<int64_t>(std::ceil(m_scr + static_cast<double>(m_startDelay) - m_videoDts));
       m_videoDts += static_cast<double>(pause);
-      m_video.pauses.push_back({static_cast<int32_t>(m_videoClocks.size()) + 2, pause});
+      // The first file starts no clock here, and each clock so far started one file more.
+      const auto file = static_cast<int32_t>(m_videoClocks.size()) + 2;
+      m_video.pauses.push_back({file, pause});
     }
     m_videoClocks.push_back({sourceDts, m_videoDts - sourceDts, pause});
     return;
