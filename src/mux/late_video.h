@@ -1,9 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
-
-#include "streams/container/pack_writer.h"
 
 namespace orvalt {
 
