@@ -40,7 +40,7 @@ class MenuSourceIntake {
     MpegFileInfo info;
     RETURN_IF_FAILED(DescribePicture(&info));
     RETURN_IF_FAILED(SetVideoAttributes(m_desc, info, m_record.nDisplay, m_record.nVideoFlags));
-    return sound ? ReadAudio(sound, 0, sound.BeginsLike(m_picture), true) : S_OK;
+    return sound ? ReadAudio(sound, 0, sound.BeginsLike(m_picture), /*isAudioSource=*/true) : S_OK;
   }
 
   HRESULT DescribePicture(MpegFileInfo* info) {
@@ -63,8 +63,9 @@ class MenuSourceIntake {
     MpegFileInfo info;
     RETURN_IF_FAILED(DescribeTitleVideo(m_desc, m_analyser, &info));
     RETURN_IF_FAILED(SetVideoAttributes(m_desc, info, m_record.nDisplay, m_record.nVideoFlags));
-    return m_audio ? ReadAudio(m_audio, m_record.nAudioSelect, m_audio.BeginsLike(m_video), true)
-                   : ReadAudio(m_video, 0, true, false);
+    return m_audio ? ReadAudio(m_audio, m_record.nAudioSelect, m_audio.BeginsLike(m_video),
+                               /*isAudioSource=*/true)
+                   : ReadAudio(m_video, 0, /*sameSource=*/true, /*isAudioSource=*/false);
   }
 
   /// What the host names for the sound must hold some; a video that serves as its own source may
