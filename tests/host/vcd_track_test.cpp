@@ -504,16 +504,21 @@ TEST(VcdTrack, RefusesSourcesThatDoNotFit) {
   const struct {
     std::string path;
     HRESULT result;
+    const char* logged;
   } cases[] = {
-      {host.folder.Write("broken.mpg", brokenStream), ORV_E_NOT_PROGRAM_STREAM},
-      {CdVideo(CdKind::kVcd, Tv::kNtsc, 1, "-r 24000/1001"), ORV_E_VIDEO_UNUSABLE},
+      {host.folder.Write("broken.mpg", brokenStream), ORV_E_NOT_PROGRAM_STREAM,
+       "*Error: CVcdPsPassThrough: after "},
+      {CdVideo(CdKind::kVcd, Tv::kNtsc, 1, "-r 24000/1001"), ORV_E_VIDEO_UNUSABLE,
+       "*Error: CZvcdMpeg1Mux: the video is not at 25 or 29.97 pictures a second"},
       {host.folder.Write("huge.m1v", Joined({LoadBytes(video), Bytes(0x80000, 0xFF)})),
-       ORV_E_VIDEO_UNUSABLE},
+       ORV_E_VIDEO_UNUSABLE, "source video buffer overflow"},
   };
-  for (const auto& [path, result] : cases) {
+  for (const auto& [path, result, logged] : cases) {
     ASSERT_OK(host->NewProject());
     ASSERT_OK(host.AddTitle({path}));
+    const LogCapture log;
     EXPECT_RESULT(host.TryBuild(), result) << path;
+    EXPECT_THAT(log.Text(), HasSubstr(logged));
     EXPECT_FALSE(Exists(host.imagePath));
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/io/field_reader.h"
+#include "engine/log/auth_log.h"
 #include "streams/container/pes_header.h"
 #include "streams/start_code.h"
 
@@ -46,7 +47,10 @@ HRESULT CVcdPsPassThrough::GetNextSector(CdPackSpan pack, PackKind* kind) {
   if (BeginsWithStartCode(pack, kPackHeaderId)) {
     RETURN_IF_FAILED(Classify(pack, kind));
   } else if (!std::ranges::all_of(pack, [](uint8_t byte) { return byte == 0; })) {
-    return ORV_E_NOT_PROGRAM_STREAM;
+    return Fail(
+        ORV_E_NOT_PROGRAM_STREAM,
+        "*Error: CVcdPsPassThrough: after %u whole packs, the source goes on with no pack\n",
+        m_packs);
   }
   ++m_packs;
   return S_OK;

@@ -150,10 +150,18 @@ HRESULT CZvcdMpegMux::Open(const TrackFiles& files) {
 
 HRESULT CZvcdMpegMux::CheckVideo(const MpegSequenceHeader& sequence) {
   m_video.frameRate = sequence.frameRate;
+  if (!m_video.HasDiscFrameRate()) {
+    return Fail(ORV_E_VIDEO_UNUSABLE,
+                "*Error: %s: the video is not at 25 or 29.97 pictures a second\n", m_rules.logName);
+  }
   const uint32_t bitRate = sequence.bitRateValue * MpegSequenceHeader::kBitRateUnit;
-  const bool usable = m_video.HasDiscFrameRate() && bitRate > 0 && bitRate <= kMaxVideoBitRate &&
-                      !HasBitRateExtension(m_pictures.SequenceHeaders());
-  return usable ? S_OK : ORV_E_VIDEO_UNUSABLE;
+  if (bitRate == 0 || bitRate > kMaxVideoBitRate ||
+      HasBitRateExtension(m_pictures.SequenceHeaders())) {
+    return Fail(ORV_E_VIDEO_UNUSABLE,
+                "*Error: %s: the video's sequence header gives no bit rate of at most %u bit/s\n",
+                m_rules.logName, kMaxVideoBitRate);
+  }
+  return S_OK;
 }
 
 void CZvcdMpegMux::SetRates(const MpegSequenceHeader& sequence) {
