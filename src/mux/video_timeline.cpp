@@ -78,7 +78,12 @@ VobuTimes VideoTimeline::Advance(const VobuVideo& video, VobControl& control, co
 void VideoTimeline::FollowSource(uint32_t nextSourcePts, uint32_t* fields, VobuTimes* times,
                                  const VobuLog& log) {
   const uint32_t smoothOffset = times->nextStartPts - nextSourcePts;
-  const auto jump = static_cast<int32_t>(m_sourceOffset.value_or(smoothOffset) - smoothOffset);
+  if (!m_sourceOffset) {
+    // A source whose first picture has no time stamp is followed from the first one that it has.
+    m_sourceOffset = smoothOffset;
+    return;
+  }
+  const auto jump = static_cast<int32_t>(*m_sourceOffset - smoothOffset);
   const auto jumpFrames =
       static_cast<int32_t>(std::llround(static_cast<double>(jump) * m_frame.scale / m_frame.ticks));
   // Less than half a frame is how a source's clock meets the field cadence of its pictures: film

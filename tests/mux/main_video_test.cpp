@@ -172,12 +172,16 @@ TEST(MainVideo, ShowsTheLastPictureLongerInVobusWithoutVideo) {
   }
 }
 
-/// A program stream with a GOP in each packet, whose I pictures have the given time stamps.
-Bytes StampedGops(const std::vector<uint32_t>& stamps) {
+/// A program stream with a GOP in each packet, whose I pictures have the given time stamps, if any.
+Bytes StampedGops(const std::vector<std::optional<uint32_t>>& stamps) {
   const Bytes gop = Mpeg2Stream("SG" + kOpenGop, 100);
   Bytes stream(stamps.size() * kSectorBytes);
   for (size_t i = 0; i < stamps.size(); ++i) {
-    const PesHeader header = {kFirstVideoStreamId, stamps[i], stamps[i] - 3 * kFrame};
+    PesHeader header = {.streamId = kFirstVideoStreamId};
+    if (stamps[i]) {
+      header.pts = *stamps[i];
+      header.dts = *stamps[i] - 3 * kFrame;
+    }
     std::ranges::copy(gop, PackWriter(std::span(stream).subspan(i * kSectorBytes, kSectorBytes))
                                .WritePackHeader(kDvdMuxRate)
                                .WriteLastPacket(header, gop.size())
@@ -200,6 +204,18 @@ TEST(MainVideo, FollowsGapsInTheSourcesTimeButNotANewClock) {
   EXPECT_THAT(rig.log.Text(), HasSubstr("vobu 0: first pts is 26209, source pts is 900000\n"));
   EXPECT_THAT(rig.log.Text(), HasSubstr("*CSuperMux agl 0 vobu 1: PTS 101284 discrepancy 9009 "
                                         "(3 frames) compensated\n"));
+}
+
+TEST(MainVideo, FollowsTheSourcesTimeFromItsFirstStampWhereTheFirstPictureHasNone) {
+  MuxSettings settings = NtscSettings();
+  settings.useSourcePts = true;
+  MuxRig rig(settings);
+  constexpr uint32_t kFirst = 900000;
+  ASSERT_OK(rig.Build(StampedGops({std::nullopt, kFirst, kFirst + 15 * kFrame})));
+  const VobSet vob = rig.Finish();
+  EXPECT_THAT(rig.VobuFrames(), ElementsAre(12, 15, 12));
+  EXPECT_EQ(vob.Faults(), "");
+  EXPECT_THAT(rig.log.Text(), HasSubstr("discrepancy 9009 (3 frames) compensated\n"));
 }
 
 TEST(MainVideo, KeepsToTheFieldCountWhereTheSourcesClockIsLessThanAFrameOff) {
