@@ -12,7 +12,8 @@ class CMediaStream;
 /// What the head of a video elementary stream tells.
 struct VideoDescription {
   ZMPEG_VIDEO_TYPE videoType = ZVIDEO_NONE;
-  /// Of the sequence header found, also where it lacked a size or a bit rate; MPEG-1 counts as 2.
+  /// Of the sequence header found, also where it lacked a size or a bit rate; MPEG-1 is given as
+  /// ZVIDEO_MPEG2.
   ZMPEG_VIDEO_TYPE headerType = ZVIDEO_NONE;
   uint32_t firstPts = ZPTS_NONE;  // of the first coded picture
   uint32_t startPts = ZPTS_NONE;  // at which that picture is decoded
