@@ -355,6 +355,24 @@ TEST(VcdTrack, TakesAWildJumpOfTheSourcesClockForANewClock) {
   }
 }
 
+TEST(VcdTrack, TakesADamagedAudioStampInsideAFrameForNoJoin) {
+  const std::string stream = CdStream(CdKind::kVcd);
+  const VcdHost reference(CdKind::kVcd);
+  ASSERT_OK(reference.AddTitle({stream}));
+  const Bytes track = CdPacks::OfTitle(reference.Build(ZVCD_BUILD_REMUX), 1).Stream();
+
+  // An audio packet from halfway on, whose payload begins inside a frame; its stamp jumps ahead
+  // by about 50 minutes, and the next one back.
+  Bytes damaged = LoadBytes(stream);
+  const size_t stamp = FirstStamp(damaged, kAudio, damaged.size() / 2).second;
+  damaged[stamp + 1] ^= uint8_t(1 << (28 - 22));  // the byte of bits 29 to 22
+  const LogCapture log;
+  const VcdHost host(CdKind::kVcd);
+  ASSERT_OK(host.AddTitle({host.folder.Write("damaged.mpg", damaged)}));
+  EXPECT_TRUE(SameBytes(CdPacks::OfTitle(host.Build(ZVCD_BUILD_REMUX), 1).Stream(), track));
+  EXPECT_THAT(log.Text(), Not(HasSubstr("audio frame error")));
+}
+
 /// Expects the audio of each of the joined `clips`, each of its own tone, to begin in `track` at
 /// its own distance to the clip's video, to within a frame. Clip `i`'s video is decoded from
 /// `videoStarts[i]`, in ticks after the track's first picture.

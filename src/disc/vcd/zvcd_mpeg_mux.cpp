@@ -115,16 +115,21 @@ HRESULT TrackAudio::ReadSource(std::span<uint8_t> buffer, size_t* read) {
     RETURN_IF_FAILED(m_stream.GetPayloadSize(&packetBytes));
     if (packetBytes == 0) break;
     RETURN_IF_FAILED(m_stream.GetPts(&pts, nullptr));
-    if (pts != ZPTS_NONE && m_lastPts != ZPTS_NONE && pts != m_lastPts) {
-      const int64_t jump = Distance(pts, m_lastPts);
-      if (jump < 0 || jump > kMaxSourceGapTicks) m_joins.push_back({m_bytesRead + *read, pts});
-    }
+    const int64_t jump = pts == ZPTS_NONE || m_lastPts == ZPTS_NONE ? 0 : Distance(pts, m_lastPts);
     if (pts != ZPTS_NONE) m_lastPts = pts;
     size_t count = 0;
     const auto room = buffer.subspan(*read);
     RETURN_IF_FAILED(
         ReadMedia(m_stream, room.first(std::min<size_t>(packetBytes, room.size())), &count));
     if (count == 0) break;
+    // A file's audio begins with a frame. A damaged time stamp on a packet that begins inside
+    // one starts no file.
+    const bool beginsFrame =
+        count < MpegAudioHeader::kBytes ||
+        MpegAudioHeader::HasSync(ReadBigEndian(room.data(), MpegAudioHeader::kBytes));
+    if ((jump < 0 || jump > kMaxSourceGapTicks) && beginsFrame) {
+      m_joins.push_back({m_bytesRead + *read, pts});
+    }
     *read += count;
   }
   m_bytesRead += *read;
