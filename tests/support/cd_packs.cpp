@@ -185,9 +185,15 @@ std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
   std::vector<Unit> units;
   for (size_t at = 0; at + 4 <= audio.size(); at = units.back().end) {
     const uint8_t codes = audio[at + 2];
+    const uint32_t bitRateIndex = codes >> 4;
+    // A sync word, and a bit rate of the table: what a decoder needs to find the next frame.
+    if (audio[at] != 0xFF || (audio[at + 1] & 0xF0) != 0xF0 || bitRateIndex == 0 ||
+        bitRateIndex >= std::size(kKilobits)) {
+      throw std::runtime_error("no MPEG audio frame begins at byte " + std::to_string(at));
+    }
     const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
     const double time = origin + double(units.size()) * 1152 * 90000 / rate;
-    const size_t bytes = 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1);
+    const size_t bytes = 144000 * kKilobits[bitRateIndex] / rate + (codes >> 1 & 1);
     units.push_back({at, std::min(at + bytes, audio.size()), time, time, true});
   }
   return units;
