@@ -361,8 +361,8 @@ TEST(VcdTrack, TakesADamagedAudioStampInsideAFrameForNoJoin) {
   ASSERT_OK(reference.AddTitle({stream}));
   const Bytes track = CdPacks::OfTitle(reference.Build(ZVCD_BUILD_REMUX), 1).Stream();
 
-  // An audio packet from halfway on, whose payload begins inside a frame; its stamp jumps ahead
-  // by about 50 minutes, and the next one back.
+  // An audio packet from halfway on, whose payload begins inside a frame; its stamp jumps by 2^28
+  // ticks, some 50 minutes, and the next one's back.
   Bytes damaged = LoadBytes(stream);
   const size_t stamp = FirstStamp(damaged, kAudio, damaged.size() / 2).second;
   damaged[stamp + 1] ^= uint8_t(1 << (28 - 22));  // the byte of bits 29 to 22
