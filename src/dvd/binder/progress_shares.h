@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/com/progress.h"
 
 namespace orvalt {
@@ -12,8 +14,10 @@ struct ProgressShare {
 
 /// Shares the percentages of a stage among its VOBs by their estimated sizes.
 struct ProgressShares {
+  /// A VOB bound again once the stage is done, such as menus cut anew for the layer break, gets
+  /// an empty share at its end.
   ProgressShare Next(uint64_t sectors) {
-    const uint32_t base = Percent(doneSectors, totalSectors);
+    const uint32_t base = std::min(Percent(doneSectors, totalSectors), uint32_t{100});
     doneSectors += sectors;
     return {base, std::min(Percent(sectors, totalSectors), 100 - base)};
   }
