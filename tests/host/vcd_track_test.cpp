@@ -66,15 +66,11 @@ std::vector<std::pair<size_t, double>> AudioFrameTimes(const CdPacks& track) {
   for (const CdPacket& packet : track.Packets(0xC0)) {
     bool stamped = packet.pts.has_value();
     for (; next < offset + packet.payload.size() && next + 4 <= audio.size();) {
-      constexpr uint32_t kKilobits[] = {0,   32,  48,  56,  64,  80,  96, 112,
-                                        128, 160, 192, 224, 256, 320, 384};
-      const uint8_t codes = audio[next + 2];
-      const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
-      const double time = std::exchange(stamped, false)
-                              ? double(*packet.pts)
-                              : frames.back().second + 1152.0 * 90000 / rate;
+      const AudioFrameSize frame = AudioFrameAt(audio, next);
+      const double time =
+          std::exchange(stamped, false) ? double(*packet.pts) : frames.back().second + frame.ticks;
       frames.emplace_back(next, time);
-      next += 144000 * kKilobits[codes >> 4] / rate + (codes >> 1 & 1);
+      next += frame.bytes;
     }
     offset += packet.payload.size();
   }

@@ -180,21 +180,11 @@ std::vector<Unit> Stills(const Bytes& video) {
 }
 
 std::vector<Unit> AudioFrames(const Bytes& audio, double origin) {
-  constexpr uint32_t kKilobits[] = {0,   32,  48,  56,  64,  80,  96, 112,
-                                    128, 160, 192, 224, 256, 320, 384};
   std::vector<Unit> units;
   for (size_t at = 0; at + 4 <= audio.size(); at = units.back().end) {
-    const uint8_t codes = audio[at + 2];
-    const uint32_t bitRateIndex = codes >> 4;
-    // A sync word, and a bit rate of the table: what a decoder needs to find the next frame.
-    if (audio[at] != 0xFF || (audio[at + 1] & 0xF0) != 0xF0 || bitRateIndex == 0 ||
-        bitRateIndex >= std::size(kKilobits)) {
-      throw std::runtime_error("no MPEG audio frame begins at byte " + std::to_string(at));
-    }
-    const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
-    const double time = origin + double(units.size()) * 1152 * 90000 / rate;
-    const size_t bytes = 144000 * kKilobits[bitRateIndex] / rate + (codes >> 1 & 1);
-    units.push_back({at, std::min(at + bytes, audio.size()), time, time, true});
+    const AudioFrameSize frame = AudioFrameAt(audio, at);
+    const double time = origin + double(units.size()) * frame.ticks;
+    units.push_back({at, std::min(at + frame.bytes, audio.size()), time, time, true});
   }
   return units;
 }
@@ -450,6 +440,21 @@ AssertionResult CheckEveryStream(const CdImage& image, const std::vector<size_t>
 Bytes BytesAt(const CdImage& image, uint32_t sector, size_t offset, size_t count) {
   const Bytes data = image.UserData(sector);
   return {data.begin() + offset, data.begin() + offset + count};
+}
+
+AudioFrameSize AudioFrameAt(const Bytes& audio, size_t at) {
+  constexpr uint32_t kKilobits[] = {0,   32,  48,  56,  64,  80,  96, 112,
+                                    128, 160, 192, 224, 256, 320, 384};
+  const uint8_t codes = audio[at + 2];
+  const uint32_t bitRateIndex = codes >> 4;
+  // A sync word, and a bit rate of the table: what a decoder needs to find the next frame.
+  if (audio[at] != 0xFF || (audio[at + 1] & 0xF0) != 0xF0 || bitRateIndex == 0 ||
+      bitRateIndex >= std::size(kKilobits)) {
+    throw std::runtime_error("no MPEG audio frame begins at byte " + std::to_string(at));
+  }
+  const uint32_t rate = (codes >> 2 & 3) == 0 ? 44100 : 48000;
+  return {.bytes = 144000 * kKilobits[bitRateIndex] / rate + (codes >> 1 & 1),
+          .ticks = 1152.0 * 90000 / rate};
 }
 
 std::vector<size_t> StartCodesIn(std::span<const uint8_t> bytes, uint8_t code) {

@@ -73,6 +73,14 @@ testing::AssertionResult CheckEveryStream(const CdImage& image,
 /// Part of the user data of one sector.
 Bytes BytesAt(const CdImage& image, uint32_t sector, size_t offset, size_t count);
 
+/// Of the MPEG-1 Layer II frame whose header is at `at` in `audio`: its length, padding included,
+/// and how long it plays, in 90 kHz ticks. Throws where no frame begins.
+struct AudioFrameSize {
+  size_t bytes = 0;
+  double ticks = 0;
+};
+AudioFrameSize AudioFrameAt(const Bytes& audio, size_t at);
+
 /// The offsets of all start codes `code`.
 std::vector<size_t> StartCodesIn(std::span<const uint8_t> bytes, uint8_t code);
 
